@@ -1,0 +1,22 @@
+// Turning typed text into numbers.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace ils {
+
+// The number at the start of the text, blanks skipped; 0 when there is none
+// ("12abc" gives 12, "abc" gives 0). Accepts a sign, a point and an exponent with "E" or "D".
+double textToNumber(std::string_view text);
+
+enum class NumType { Int16, Single, Double };
+
+// A number entry: blanks around, an optional sign, digits with an optional point and an
+// optional exponent introduced by "E" or "D" (either case). An empty text gives 0. Returns
+// nullopt for a text that is not one number (including "1,2") or a value outside the range of
+// `type`. Whole numbers are rounded to the nearest, an exact half to the even neighbour;
+// Single values are rounded to 32-bit precision.
+std::optional<double> parseNumberEntry(std::string_view text, NumType type);
+
+}  // namespace ils

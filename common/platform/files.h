@@ -1,0 +1,43 @@
+// The file system as both programs see it: DOS-style names on a case-sensitive disk.
+// Paths may use "\" or "/" as separators; the case of a name is ignored when a file is looked
+// up, and writing a file that exists under another case replaces that file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ils {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // The whole file, or nullopt when it cannot be opened for reading.
+  virtual std::optional<std::string> read(const std::string& path) = 0;
+  // Replaces the file with `bytes` through a temporary file in the same directory and a rename,
+  // so a failure leaves the old file intact. Returns "" on success, else the system's reason.
+  virtual std::string write(const std::string& path, std::string_view bytes) = 0;
+  // Names of the entries of `dir` ("" = current directory) that match the DOS `pattern`
+  // (for example "*.ADM"), case-insensitively, sorted. Empty when the directory is unreadable.
+  virtual std::vector<std::string> list(const std::string& dir, const std::string& pattern) = 0;
+
+  bool exists(const std::string& path) { return read(path).has_value(); }
+};
+
+// Case-insensitive DOS wildcard match ("*" and "?").
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// The real disk.
+class DiskFileSystem : public FileSystem {
+ public:
+  std::optional<std::string> read(const std::string& path) override;
+  std::string write(const std::string& path, std::string_view bytes) override;
+  std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
+
+  // The existing path whose components match `path` case-insensitively, or `path` itself with
+  // "\" turned into "/" when there is none. Exposed for tests.
+  static std::string resolve(const std::string& path);
+};
+
+}  // namespace ils

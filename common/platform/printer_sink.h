@@ -1,0 +1,25 @@
+// Where printed bytes go. A printout opens the sink at its first output; a sink that cannot be
+// opened or written is a printer that is not ready.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ils {
+
+class PrinterSink {
+ public:
+  virtual ~PrinterSink() = default;
+  // Prepares for a printout; false when the printer is not ready.
+  virtual bool open() = 0;
+  // Sends bytes; false when the printer failed.
+  virtual bool write(std::string_view bytes) = 0;
+  // Ends the printout (flushes and closes).
+  virtual void close() = 0;
+  // The directory of the study files; the default printout file lives there.
+  virtual void setDataDir(const std::string& dir) { (void)dir; }
+  // Sends later printouts to serial port 1 or 2 (and keeps that setting for later runs).
+  virtual void redirectToSerial(int port) { (void)port; }
+};
+
+}  // namespace ils

@@ -1,0 +1,73 @@
+// The one study ILSCALC holds for a whole run: description, entered results, statistics, the
+// critical values of h and k, and the program's state flags. Flags hold -1 (true) or 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/kit/table.h"
+
+namespace ils {
+
+inline constexpr float kMissingValue = 999999.0f;
+inline constexpr const char* kMissingText = "   - - - -  ";
+inline constexpr const char* kNoComment = "     (no comment)";
+
+struct Study {
+  // Description and counts.
+  int16_t matCount = 0;
+  int16_t labCount = 0;
+  int16_t repCount = 0;
+  int16_t dupMode = 0;  // 0 none, -1 Plan B, 1 Plan B day-to-day
+  std::string studyTitle;
+  std::string coordinator;
+
+  // Entered data (m = material, l = laboratory, k = replicate, d = duplicate 1..2).
+  Table<std::string, 1> matDescription;  // m
+  Table<std::string, 1> labName;         // l
+  Table<std::string, 1> matComment;      // m
+  Table<int16_t, 1> matDups;             // m
+  Table<float, 3> result;                // m, l, k
+  Table<std::string, 3> resultText;      // m, l, k; always 12 characters
+  Table<float, 4> dupResult;             // m, l, k, d; only when dupMode != 0
+  Table<std::string, 4> dupResultText;   // m, l, k, d; only when dupMode != 0
+
+  // Statistics, in scaled units (entered value x 10^-scalePower).
+  Table<int16_t, 1> scalePower, labsUsed;
+  Table<double, 1> matMean, sCellMeans, sMin, sR;
+  Table<double, 1> sMatDay, fMat;                   // only when dupMode != 0
+  Table<int16_t, 1> fDf1, fDf2, fMatUndefined;      // only when dupMode != 0
+  Table<int16_t, 2> hPct, kPct, hFlag, kFlag;       // m, l
+  Table<double, 2> cellMean, cellSD, cellDev;       // m, l
+  Table<float, 3> scaledResult;                     // m, l, k
+
+  // Critical values x 100: hCrit[p], kCrit[p][n] for p = 3..30 laboratories, n = 2..10.
+  std::array<int16_t, 31> hCrit{};
+  std::array<std::array<int16_t, 11>, 31> kCrit{};
+
+  // Program state.
+  int16_t statsAvailable = 0;
+  int16_t dataEntered = 0;
+  int16_t fileOk = -1;
+  int16_t verifyEntry = 0;
+  int16_t pageLength = 66;
+  int16_t listBuilt = 0;
+  int16_t newStudy = 0;
+  std::string labMatList;
+  std::string menuTitle;
+  std::string dataDir, dirDisplay, baseName;
+  std::string admFile, dtaFile, cmtFile, staFile;
+
+  // Creates every table with the sizes the counts give and their initial values, and fills
+  // the critical value table. The counts and dupMode must be set first.
+  void setUp();
+};
+
+// The material letter of m ("A" for 1).
+inline std::string materialLetter(int m) { return std::string(1, static_cast<char>(64 + m)); }
+
+// Pads with blanks or cuts to exactly 12 characters.
+std::string text12(const std::string& s);
+
+}  // namespace ils

@@ -1,0 +1,66 @@
+// The one body of data ILSEVAL works on for a whole run: the materials (mean, reproducibility
+// SD, optional minimum SD), the state flags and the constants of the three precision models.
+// Per-material vectors are indexed from 1 (element 0 is unused). Flags hold -1 (true) or 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ils {
+
+// One general-model fit: constants with the error minimised with respect to concentration
+// (aC, bC) and with respect to reproducibility (aR, bR).
+struct GeneralFit {
+  double aC = 0, bC = 0, aR = 0, bR = 0;
+};
+
+struct EvalData {
+  std::string evalTitle;
+  int16_t evalCount = 0;
+  std::string baseName;  // dataDir + the typed name, upper-cased, without extension
+  std::string dataDir;   // empty or ending in a backslash
+
+  // Per material, index 1..evalCount.
+  std::vector<double> evalMean, evalReproSD, evalMinSD;
+  std::vector<int16_t> entryNo;
+  std::vector<double> relReproRatio, relMinRatio;
+
+  // State flags.
+  int16_t fileOk = -1;
+  int16_t hasMinSD = 0;
+  int16_t dataSaved = -1;
+  int16_t dataTransferred = 0;
+  int16_t calcMenuUsed = 0;
+  int16_t dataEntered = 0;
+  int16_t dataSorted = 0;
+  int16_t genDone = 0, constDone = 0, relDone = 0;
+  int16_t reproCaution = 0, minCaution = 0;
+  int16_t pageLength = 66;
+  std::string menuTitle;
+
+  // Model results.
+  double constReproSD = 0, constMinSD = 0;
+  double constReproRsq = 0, constMinRsq = 0;
+  double constReproSE = 0, constMinSE = 0;
+  double relReproFrac = 0, relMinFrac = 0;
+  GeneralFit genReproSD, genReproR, genMinSD;
+
+  // Kept only after a transfer from a study.
+  int16_t studyLabCount = 0, studyRepCount = 0, studyDupMode = 0;
+  std::vector<int16_t> scalePowerIn, labsUsedIn, matDupsIn;
+
+  // Re-creates the per-material vectors for n materials, every element zero.
+  void allocate(int n) {
+    evalCount = static_cast<int16_t>(n);
+    const size_t s = static_cast<size_t>(n < 0 ? 0 : n) + 1;
+    evalMean.assign(s, 0.0);
+    evalReproSD.assign(s, 0.0);
+    evalMinSD.assign(s, 0.0);
+    entryNo.assign(s, 0);
+    relReproRatio.assign(s, 0.0);
+    relMinRatio.assign(s, 0.0);
+  }
+};
+
+}  // namespace ils
