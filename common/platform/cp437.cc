@@ -36,10 +36,10 @@ constexpr char32_t kHigh[128] = {
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t c) {
-  if (c < 32) return kLow[c];
+  if (c < 32) return kLow[c & 31];
   if (c == 127) return 0x2302;
   if (c < 128) return c;
-  return kHigh[c - 128];
+  return kHigh[c & 127];
 }
 
 std::optional<uint8_t> unicodeToCp437(char32_t u) {
