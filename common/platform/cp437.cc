@@ -1,5 +1,6 @@
 #include "common/platform/cp437.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 
@@ -33,14 +34,17 @@ constexpr char32_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+constexpr std::array<char32_t, 256> kAll = [] {
+  std::array<char32_t, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    t[i] = i < 32 ? kLow[i] : i == 127 ? 0x2302 : i < 128 ? static_cast<char32_t>(i) : kHigh[i - 128];
+  }
+  return t;
+}();
+
 }  // namespace
 
-char32_t cp437ToUnicode(uint8_t c) {
-  if (c < 32) return kLow[c & 31];
-  if (c == 127) return 0x2302;
-  if (c < 128) return c;
-  return kHigh[c & 127];
-}
+char32_t cp437ToUnicode(uint8_t c) { return kAll[c]; }
 
 std::optional<uint8_t> unicodeToCp437(char32_t u) {
   if (u >= 32 && u < 127) return static_cast<uint8_t>(u);
