@@ -54,6 +54,11 @@ struct Study {
   int16_t pageLength = 66;
   int16_t listBuilt = 0;
   int16_t newStudy = 0;
+  // Changes not yet written to disk: set by entry, correction, comments and calculation,
+  // cleared by saveData, saveComments and saveStatistics. Exit offers to save when any is set.
+  bool dataChanged = false;
+  bool commentsChanged = false;
+  bool statsChanged = false;
   std::string labMatList;
   std::string menuTitle;
   std::string dataDir, dirDisplay, baseName;
