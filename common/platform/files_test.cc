@@ -1,0 +1,152 @@
+#include "common/platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace ils {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory for each test, removed afterwards.
+class DiskFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "ils_files_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void put(const std::string& rel, const std::string& bytes) {
+    fs::path p = fs::path(dir_) / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  std::string slurp(const std::string& rel) {
+    std::ifstream in(fs::path(dir_) / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> entries(const std::string& rel = "") {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(dir_) / rel)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_;
+  DiskFileSystem disk_;
+};
+
+TEST(MatchesPattern, DosWildcardsWithoutRegardToCase) {
+  EXPECT_TRUE(matchesPattern("study1.adm", "*.ADM"));
+  EXPECT_TRUE(matchesPattern("STUDY1.ADM", "*.adm"));
+  EXPECT_TRUE(matchesPattern("A.ADM", "?.ADM"));
+  EXPECT_FALSE(matchesPattern("AB.ADM", "?.ADM"));
+  EXPECT_FALSE(matchesPattern("STUDY1.ADMX", "*.ADM"));
+  EXPECT_FALSE(matchesPattern("STUDY1.DTA", "*.ADM"));
+}
+
+TEST_F(DiskFiles, ReadFindsAFileWhateverTheCaseOfEveryComponent) {
+  put("IlsWork/Study1.adm", "bytes\r\n\x1a");
+  EXPECT_EQ(disk_.read(dir_ + "/ILSWORK/STUDY1.ADM"), "bytes\r\n\x1a");
+  EXPECT_EQ(disk_.read(dir_ + "\\ilswork\\study1.ADM"), "bytes\r\n\x1a");
+  EXPECT_EQ(DiskFileSystem::resolve(dir_ + "\\ILSWORK\\STUDY1.ADM"), dir_ + "/IlsWork/Study1.adm");
+  // A name that does not exist keeps the case it was given, after the components that do.
+  EXPECT_EQ(DiskFileSystem::resolve(dir_ + "\\ILSWORK\\NEW.DTA"), dir_ + "/IlsWork/NEW.DTA");
+}
+
+TEST_F(DiskFiles, ExactNameWinsOverAnotherCase) {
+  put("study1.adm", "lower");
+  put("STUDY1.ADM", "upper");
+  EXPECT_EQ(disk_.read(dir_ + "/STUDY1.ADM"), "upper");
+  EXPECT_EQ(disk_.read(dir_ + "/study1.adm"), "lower");
+}
+
+TEST_F(DiskFiles, ReadFailsOnMissingFilesAndDirectories) {
+  put("Sub/A.ADM", "x");
+  EXPECT_EQ(disk_.read(dir_ + "/B.ADM"), std::nullopt);
+  EXPECT_EQ(disk_.read(dir_ + "/NOSUCH/A.ADM"), std::nullopt);
+  EXPECT_EQ(disk_.read(dir_ + "/SUB"), std::nullopt);
+  EXPECT_TRUE(disk_.exists(dir_ + "/sub/a.adm"));
+  EXPECT_FALSE(disk_.exists(dir_ + "/sub/b.adm"));
+}
+
+TEST_F(DiskFiles, WriteCreatesTheFileWithExactBytesAndNoLeftovers) {
+  std::string bytes = std::string("\"T\",2,3,2,0\r\n") + '\0' + "\x1a";
+  EXPECT_EQ(disk_.write(dir_ + "\\STUDY1.ADM", bytes), "");
+  EXPECT_EQ(slurp("STUDY1.ADM"), bytes);
+  EXPECT_EQ(entries(), std::vector<std::string>{"STUDY1.ADM"});
+  struct stat st;
+  ASSERT_EQ(::stat((dir_ + "/STUDY1.ADM").c_str(), &st), 0);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(DiskFiles, WriteReplacesAFileThatExistsUnderAnotherCase) {
+  put("Work/study1.dta", "old contents that are longer");
+  EXPECT_EQ(disk_.write(dir_ + "/WORK/STUDY1.DTA", "new"), "");
+  EXPECT_EQ(entries("Work"), std::vector<std::string>{"study1.dta"});
+  EXPECT_EQ(slurp("Work/study1.dta"), "new");
+}
+
+TEST_F(DiskFiles, FailedWriteGivesTheSystemReasonAndLeavesNothing) {
+  EXPECT_EQ(disk_.write(dir_ + "/NOSUCH/STUDY1.ADM", "x"), std::strerror(ENOENT));
+  put("plain", "not a directory");
+  EXPECT_EQ(disk_.write(dir_ + "/plain/STUDY1.ADM", "x"), std::strerror(ENOTDIR));
+  fs::create_directory(fs::path(dir_) / "STUDY1.STA");
+  EXPECT_EQ(disk_.write(dir_ + "/study1.sta", "x"), std::strerror(EISDIR));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"STUDY1.STA", "plain"}));
+  EXPECT_EQ(slurp("plain"), "not a directory");
+}
+
+TEST_F(DiskFiles, ListShowsMatchingEntriesSortedWithoutRegardToCase) {
+  put("Data/zeta.adm", "");
+  put("Data/ALPHA.ADM", "");
+  put("Data/beta.Adm", "");
+  put("Data/beta.dta", "");
+  put("Data/GAMMA.ADMX", "");
+  std::vector<std::string> want{"ALPHA.ADM", "beta.Adm", "zeta.adm"};
+  EXPECT_EQ(disk_.list(dir_ + "\\DATA\\", "*.ADM"), want);
+  EXPECT_EQ(disk_.list(dir_ + "/data", "*.adm"), want);
+  EXPECT_TRUE(disk_.list(dir_ + "/missing", "*.ADM").empty());
+}
+
+TEST_F(DiskFiles, EmptyDirectoryMeansTheCurrentOne) {
+  put("ONE.ADM", "1");
+  put("two.adm", "2");
+  fs::path old = fs::current_path();
+  fs::current_path(dir_);
+  std::vector<std::string> listed = disk_.list("", "*.ADM");
+  std::optional<std::string> read = disk_.read("one.adm");
+  std::string written = disk_.write("TWO.ADM", "22");
+  fs::current_path(old);
+  EXPECT_EQ(listed, (std::vector<std::string>{"ONE.ADM", "two.adm"}));
+  EXPECT_EQ(read, "1");
+  EXPECT_EQ(written, "");
+  EXPECT_EQ(slurp("two.adm"), "22");
+}
+
+TEST_F(DiskFiles, LeadingTildeIsTheHomeDirectory) {
+  const char* oldHome = std::getenv("HOME");
+  std::string saved = oldHome ? oldHome : "";
+  ::setenv("HOME", dir_.c_str(), 1);
+  put("IlsWork/S.ADM", "s");
+  std::optional<std::string> got = disk_.read("~\\ilswork\\s.adm");
+  if (oldHome) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+  EXPECT_EQ(got, "s");
+}
+
+}  // namespace
+}  // namespace ils

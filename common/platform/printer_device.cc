@@ -1,0 +1,176 @@
+#include "common/platform/printer_device.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/platform/cp437.h"
+#include "common/platform/files.h"
+
+namespace ils {
+
+namespace {
+
+constexpr const char* kPrintFile = "ILSPRINT.TXT";
+
+std::string envOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::string(v) : fallback;
+}
+
+std::string stateDir() {
+  std::string home = envOr("HOME", "");
+  std::string base = envOr("XDG_STATE_HOME", home.empty() ? "" : home + "/.local/state");
+  if (base.empty()) return "";
+  return base + "/ils";
+}
+
+// Creates `dir` and its missing parents.
+bool makeDirs(const std::string& dir) {
+  for (size_t i = 1; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') {
+      std::string part = dir.substr(0, i);
+      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+PrinterDevice::PrinterDevice(std::string serialPrefix) : serialPrefix_(std::move(serialPrefix)) {}
+
+PrinterDevice::~PrinterDevice() { close(); }
+
+std::string PrinterDevice::stateFile() {
+  std::string dir = stateDir();
+  return dir.empty() ? "" : dir + "/printer";
+}
+
+int PrinterDevice::serialPort() const {
+  if (stateUnwritable_) return port_;
+  std::string file = stateFile();
+  if (file.empty()) return port_;
+  DiskFileSystem disk;
+  std::optional<std::string> state = disk.read(file);
+  if (!state) return 0;
+  std::string s = *state;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  if (s == "COM1") return 1;
+  if (s == "COM2") return 2;
+  return 0;
+}
+
+std::string PrinterDevice::destination() const {
+  std::string env = envOr("ILS_PRINTER", "");
+  if (!env.empty()) return env;
+  int port = serialPort();
+  if (port == 1 || port == 2) return serialPrefix_ + std::to_string(port - 1);
+  std::string dir = dataDir_;
+  while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/') && dir.size() > 1) {
+    dir.pop_back();
+  }
+  return DiskFileSystem::resolve(dir.empty() ? kPrintFile : dir + "/" + kPrintFile);
+}
+
+bool PrinterDevice::open() {
+  close();
+  utf8_ = localeIsUtf8();
+  std::string dest = destination();
+  if (dest[0] == '|') {
+    std::string command = dest.substr(1);
+    if (command.find_first_not_of(" \t") == std::string::npos) return false;
+    // A command that ends early must show as a failed write, not end the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &oldPipeAction_);
+    std::fflush(nullptr);
+    pipe_ = ::popen(command.c_str(), "w");
+    if (pipe_ == nullptr) {
+      ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
+      return false;
+    }
+    return true;
+  }
+  int port = envOr("ILS_PRINTER", "").empty() ? serialPort() : 0;
+  if (port == 1 || port == 2) {
+    // A serial port: no waiting for the modem lines at open, then plain blocking writes.
+    fd_ = ::open(dest.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_APPEND | O_CLOEXEC);
+    if (fd_ >= 0) {
+      int flags = ::fcntl(fd_, F_GETFL);
+      if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    }
+  } else {
+    fd_ = ::open(dest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  }
+  return fd_ >= 0;
+}
+
+bool PrinterDevice::write(std::string_view bytes) {
+  std::string converted;
+  if (utf8_) {
+    converted.reserve(bytes.size() + 8);
+    for (char c : bytes) {
+      auto b = static_cast<unsigned char>(c);
+      if (b < 128) {
+        converted += c;
+      } else {
+        appendUtf8(converted, cp437ToUnicode(b));
+      }
+    }
+    bytes = converted;
+  }
+  if (pipe_ != nullptr) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) {
+      return false;
+    }
+    return std::fflush(pipe_) == 0;
+  }
+  if (fd_ < 0) return false;
+  return writeAll(fd_, bytes);
+}
+
+void PrinterDevice::close() {
+  if (pipe_ != nullptr) {
+    ::pclose(pipe_);
+    pipe_ = nullptr;
+    ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
+  }
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+void PrinterDevice::setDataDir(const std::string& dir) { dataDir_ = dir; }
+
+void PrinterDevice::redirectToSerial(int port) {
+  port_ = port == 1 || port == 2 ? port : 0;
+  std::string file = stateFile();
+  stateUnwritable_ = true;
+  if (file.empty() || !makeDirs(stateDir())) return;
+  if (port_ == 0) {
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT) stateUnwritable_ = false;
+    return;
+  }
+  DiskFileSystem disk;
+  if (disk.write(file, "COM" + std::to_string(port_) + "\n").empty()) stateUnwritable_ = false;
+}
+
+}  // namespace ils

@@ -1,0 +1,59 @@
+// The real printer: where the bytes of each printout go.
+//  1. The environment variable ILS_PRINTER, when set: a file path (appended to, which also
+//     serves a device such as /dev/usb/lp0), or "|command" to pipe the printout into a command
+//     such as "lp" (the user's own setting; the only place where a command is run).
+//  2. Otherwise the serial port chosen with redirectToSerial(1|2) (/dev/ttyS0 or /dev/ttyS1,
+//     opened as a device). The choice outlives the program: it is kept in the state file
+//     $XDG_STATE_HOME/ils/printer (default ~/.local/state/ils/printer), read at each printout
+//     by both programs.
+//  3. Otherwise the file ILSPRINT.TXT in the data directory (the current directory when none
+//     was given), appended to.
+// A destination that cannot be opened or written is a printer that is not ready. In a UTF-8
+// locale the code page 437 characters (bytes 128-255) are sent as UTF-8; otherwise the bytes go
+// unchanged, as printers of code page 437 expect them.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/platform/printer_sink.h"
+
+namespace ils {
+
+class PrinterDevice : public PrinterSink {
+ public:
+  // `serialPrefix` + "0" or "1" names the serial ports; tests point it at a file.
+  explicit PrinterDevice(std::string serialPrefix = "/dev/ttyS");
+  ~PrinterDevice() override;
+  PrinterDevice(const PrinterDevice&) = delete;
+  PrinterDevice& operator=(const PrinterDevice&) = delete;
+
+  bool open() override;
+  bool write(std::string_view bytes) override;
+  void close() override;
+  void setDataDir(const std::string& dir) override;
+  // Port 1 or 2 sends later printouts to that serial port; any other value returns them to the
+  // standard destination. Kept in the state file for later runs.
+  void redirectToSerial(int port) override;
+
+  // Where the next printout goes: "|command", a path, or the serial device's path.
+  std::string destination() const;
+  // The state file that holds the serial port choice.
+  static std::string stateFile();
+
+ private:
+  int serialPort() const;
+
+  std::string serialPrefix_;
+  std::string dataDir_;
+  int port_ = 0;                  // this run's choice of serial port, 0 = none
+  bool stateUnwritable_ = false;  // the choice could not be kept: use port_ for this run
+  int fd_ = -1;
+  FILE* pipe_ = nullptr;
+  bool utf8_ = false;
+  struct sigaction oldPipeAction_ {};
+};
+
+}  // namespace ils
