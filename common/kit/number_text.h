@@ -8,6 +8,7 @@ namespace ils {
 
 // The number at the start of the text, blanks skipped; 0 when there is none
 // ("12abc" gives 12, "abc" gives 0). Accepts a sign, a point and an exponent with "E" or "D".
+// A number too large for 64 bits gives an infinity of its sign; one too small gives 0.
 double textToNumber(std::string_view text);
 
 enum class NumType { Int16, Single, Double };
