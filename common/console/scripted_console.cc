@@ -102,6 +102,7 @@ std::string ScriptedConsole::nextKey(int timeoutMs) {
     script_.pop_front();
     return k;
   }
+  if (onPause && timeoutMs > 0) onPause(screen_, timeoutMs / 1000.0);
   if (!script_.empty() && script_.front().duringPause) {
     std::string k = script_.front().key;
     script_.pop_front();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ class ScriptedConsole : public Console {
   double clock() const { return clock_; }  // virtual seconds spent in pauses
   void setDate(Date d) { date_ = d; }
   Date today() override { return date_; }
+  // Called at the start of every timed pause with the screen as shown and the pause's length.
+  std::function<void(const Screen&, double)> onPause;
 
  protected:
   std::string nextKey(int timeoutMs) override;

@@ -1,0 +1,37 @@
+#include "ilscalc/shell/main_menu.h"
+
+#include "common/kit/menu.h"
+#include "common/kit/printout.h"
+
+namespace ils {
+
+void mainMenu(Console& con, Study& s) {
+  const MenuItems items = {"input ILS data",           "calculate statistics",
+                           "save files to disk",       "print data or statistics",
+                           "new printer parameters",   "x exit program"};
+  for (;;) {
+    s.menuTitle = "Main Menu";
+    con.locate(2, 28);
+    con.printLine("VARDA ILS STATISTICS for");
+    con.moveToColumn(centreColumn(static_cast<int>(s.studyTitle.size()) + 1));
+    con.printLine(s.studyTitle);
+    const int choice = menuChoice(con, s.menuTitle, items);
+    switch (choice) {
+      case 1:  // input ILS data
+        break;
+      case 2:  // calculate statistics
+        break;
+      case 3:  // save files to disk
+        break;
+      case 4:  // print data or statistics
+        break;
+      case 5:
+        printerSettings(con, s.pageLength);
+        break;
+      case 6:  // x exit program
+        return;
+    }
+  }
+}
+
+}  // namespace ils

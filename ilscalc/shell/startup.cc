@@ -1,0 +1,109 @@
+#include "ilscalc/shell/startup.h"
+
+#include "common/kit/listing.h"
+#include "common/kit/menu.h"
+#include "common/kit/prompts.h"
+#include "ilscalc/shell/main_menu.h"
+
+namespace ils {
+
+void normaliseDataDir(const std::string& entry, std::string& dirDisplay, std::string& prefix) {
+  if (entry.empty()) {
+    dirDisplay = "current directory";
+    prefix.clear();
+    return;
+  }
+  // A directory typed with "/" separators keeps them, so names read as the user wrote them.
+  const char sep = entry.find('\\') == std::string::npos && entry.find('/') != std::string::npos
+                       ? '/'
+                       : '\\';
+  dirDisplay = entry;
+  if (dirDisplay.back() == '\\' || dirDisplay.back() == '/') dirDisplay.pop_back();
+  prefix = dirDisplay + sep;
+}
+
+void setStudyFileNames(Study& s, const std::string& prefix, const std::string& typedName) {
+  s.baseName = prefix + typedName.substr(0, typedName.find('.'));
+  s.admFile = s.baseName + ".ADM";
+  s.dtaFile = s.baseName + ".DTA";
+  s.cmtFile = s.baseName + ".CMT";
+  s.staFile = s.baseName + ".STA";
+}
+
+void runIlscalc(Console& con, Study& s) {
+  // 1. Program state.
+  s.fileOk = -1;
+  s.statsAvailable = 0;
+  s.dataEntered = 0;
+  s.pageLength = 66;
+
+  // 2-3. Data directory.
+  con.clear();
+  con.locate(2, 16);
+  con.print("CALCULATION of STATISTICS from ILS DATA");
+  con.locate(4, 5);
+  con.printLine("If you wish to to store and retrieve data files from a device or");
+  con.printLine("directory other than the one that contains this program, please");
+  con.printLine("enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
+  s.dataDir = readText(con, "retains the current directory for data storage: ");
+  std::string prefix;
+  normaliseDataDir(s.dataDir, s.dirDisplay, prefix);
+  con.printerSink().setDataDir(prefix);
+
+  // 4-5. Optional listing of the stored studies.
+  con.newLine();
+  con.print("Do you wish to view the ILS filenames in ");
+  if (askYesNo(con, s.dirDisplay)) {
+    showDirectoryListing(con, prefix, s.dirDisplay, "*.ADM");
+    con.print("Touch any key to continue.  ");
+    const std::string key = con.waitKey();
+    if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32) con.print(key);
+  }
+
+  // 6-7. File name.
+  con.newLine();
+  con.newLine();
+  con.printLine("You may enter an existing filename to recall data and statistics from a");
+  con.printLine("previous study or enter new ILS data into a file with a different filename:");
+  con.printLine();
+  const std::string name = readText(con, "Enter diskfile name (less than 9 characters): ");
+  setStudyFileNames(s, prefix, name);
+
+  // 8. Initial Menu.
+  con.clear();
+  s.listBuilt = 0;
+  s.menuTitle = "Initial Menu";
+  const int choice =
+      menuChoice(con, s.menuTitle, {"create new ILS data files", "recall old ILS data files"});
+  if (choice == 1) {
+    s.newStudy = -1;
+  } else {
+    s.newStudy = 0;
+  }
+
+  // 9. At least two replicates.
+  if (s.repCount < 2) {
+    con.clear();
+    con.printLine("The ILS must have at least two replicates per lab.");
+    endProgram();
+  }
+
+  // 10. Study tables and critical values.
+  showPleaseWait(con);
+  s.setUp();
+
+  // 11-12. Identities of a new study, or the rest of a stored one.
+  if (s.newStudy) {
+  } else {
+    con.clear();
+  }
+
+  // 13. Verification of data entry.
+  s.verifyEntry =
+      askYesNo(con, "Do you wish to verify each lab-material data set before it is entered?");
+  con.clear();
+
+  mainMenu(con, s);
+}
+
+}  // namespace ils
