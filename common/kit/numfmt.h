@@ -25,8 +25,9 @@ std::string fileNum(double v);
 // Template conversion: each value fills the next field of the template, the template starting
 // again when there are more values than fields; printing stops before the first field that
 // receives no value. Values of 32-bit floats are passed widened, which is exact.
-// An exponent of 100 or more in an exponent form takes three digits; the field is then one
-// position too wide and is marked with "%" like any other overflow. No values give "".
+// Exponent forms in templates use the letter "E". An exponent of 100 or more takes three
+// digits; the field is then one position too wide and is marked with "%" like any other
+// overflow. No values give "".
 std::string formatUsing(std::string_view tmpl, std::initializer_list<double> values);
 std::string formatUsing(std::string_view tmpl, const std::vector<double>& values);
 
