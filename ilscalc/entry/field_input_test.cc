@@ -50,7 +50,9 @@ TEST(ResultText, CheckAndNormalise) {
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(checkResultText(c.typed), c.fault) << c.typed;
-    if (c.normalised) EXPECT_EQ(normaliseResultText(c.typed), c.normalised) << c.typed;
+    if (c.normalised) {
+      EXPECT_EQ(normaliseResultText(c.typed), c.normalised) << c.typed;
+    }
   }
 }
 
