@@ -1,1 +1,10 @@
-int main() { return 0; }
+// ILSCALC: CALCULATION of STATISTICS from ILS DATA.
+#include "common/console/terminal_main.h"
+#include "ilscalc/shell/startup.h"
+
+int main() {
+  return ils::runOnTerminal([](ils::Console& con) {
+    ils::Study study;
+    ils::runIlscalc(con, study);
+  });
+}
