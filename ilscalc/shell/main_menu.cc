@@ -2,6 +2,7 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/printout.h"
+#include "ilscalc/shell/study_files.h"
 
 namespace ils {
 
@@ -22,6 +23,7 @@ void mainMenu(Console& con, Study& s) {
       case 2:  // calculate statistics
         break;
       case 3:  // save files to disk
+        saveStudyFiles(con, s);
         break;
       case 4:  // print data or statistics
         break;
@@ -29,7 +31,8 @@ void mainMenu(Console& con, Study& s) {
         printerSettings(con, s.pageLength);
         break;
       case 6:  // x exit program
-        return;
+        if (readyToExit(con, s)) return;
+        break;
     }
   }
 }

@@ -4,6 +4,8 @@
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
 #include "ilscalc/shell/main_menu.h"
+#include "ilscalc/shell/new_study.h"
+#include "ilscalc/shell/study_files.h"
 
 namespace ils {
 
@@ -76,8 +78,10 @@ void runIlscalc(Console& con, Study& s) {
   const int choice =
       menuChoice(con, s.menuTitle, {"create new ILS data files", "recall old ILS data files"});
   if (choice == 1) {
+    createStudy(con, s);
     s.newStudy = -1;
   } else {
+    recallStudy(con, s);
     s.newStudy = 0;
   }
 
@@ -94,7 +98,12 @@ void runIlscalc(Console& con, Study& s) {
 
   // 11-12. Identities of a new study, or the rest of a stored one.
   if (s.newStudy) {
+    enterIdentities(con, s);
   } else {
+    readAdmRest(con, s);
+    loadComments(con, s);
+    loadData(con, s);
+    loadStatistics(con, s);
     con.clear();
   }
 

@@ -14,6 +14,12 @@ inline constexpr float kMissingValue = 999999.0f;
 inline constexpr const char* kMissingText = "   - - - -  ";
 inline constexpr const char* kNoComment = "     (no comment)";
 
+// The counts every screen and report handles: materials are the letters A to Z, laboratory
+// numbers have two digits, the critical values of k cover up to 10 replicates.
+inline constexpr int kMaxMaterials = 26;
+inline constexpr int kMaxLabs = 99;
+inline constexpr int kMaxReplicates = 10;
+
 struct Study {
   // Description and counts.
   int16_t matCount = 0;
@@ -59,6 +65,8 @@ struct Study {
   bool dataChanged = false;
   bool commentsChanged = false;
   bool statsChanged = false;
+  bool admUnsaved = false;  // the .ADM file of a new study could not be written yet
+  std::string admHeld;      // the .ADM file read by recallStudy, until readAdmRest
   std::string labMatList;
   std::string menuTitle;
   std::string dataDir, dirDisplay, baseName;

@@ -1,0 +1,76 @@
+// The four files of a study (.ADM, .CMT, .DTA, .STA): their bytes, the operations that write
+// and read them, "save files to disk" and the question before leaving with unsaved work.
+//
+// Writers never stop the program: a failed write says which file and why, keeps the study in
+// memory and leaves any earlier file intact (files are replaced through a temporary file).
+// Readers parse the whole file into a fresh copy and take it over only when all of it parsed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/console/console.h"
+#include "common/kit/records.h"
+#include "ilscalc/shell/study.h"
+
+namespace ils {
+
+// The bytes of each file, exactly as stored.
+std::string admBytes(const Study& s);
+std::string cmtBytes(const Study& s);
+std::string dtaBytes(const Study& s);
+std::string staBytes(const Study& s);
+
+// The study header of an .ADM file (title, counts, duplicates mode) into `s`. Counts this
+// program cannot handle are refused like a malformed record. On failure `s` is unchanged and
+// `error` says where the file is wrong.
+bool parseAdmHeader(RecordReader& r, Study& s, std::string& error);
+
+// Parsers of the rest of each file into the tables of `s` (set up for its counts). Each takes
+// the tables over only when the whole file parsed; otherwise `s` is unchanged and `error` says
+// where the file is wrong.
+bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
+                  std::string& error);
+bool parseComments(std::string_view bytes, const std::string& fileName, Study& s,
+                   std::string& error);
+bool parseData(std::string_view bytes, const std::string& fileName, Study& s, std::string& error);
+bool parseStatistics(std::string_view bytes, const std::string& fileName, Study& s,
+                     std::string& error);
+
+// Writers: true when the file was written. On failure the user is told the file and the
+// system's reason and touches a key; the study stays in memory.
+bool writeAdmFile(Console& con, Study& s);
+bool saveComments(Console& con, Study& s);
+bool saveData(Console& con, Study& s);        // also sets dataEntered
+bool saveStatistics(Console& con, Study& s);
+
+// The rest of the .ADM file held since recallStudy (identities, laboratory names,
+// coordinator). A malformed file ends the program with a message naming it.
+void readAdmRest(Console& con, Study& s);
+
+// Optional files: a missing file is silent and changes nothing; a malformed one is reported
+// with its name and the study goes on without it. True when the file was read and taken over.
+// Each ends with fileOk = -1.
+bool loadComments(Console& con, Study& s);
+bool loadData(Console& con, Study& s);        // sets dataEntered when read
+bool loadStatistics(Console& con, Study& s);  // sets statsAvailable when read
+
+// Main Menu "save files to disk": the comments, results and statistics (and the .ADM file of
+// a new study whose first write failed). Failures are listed together on one screen.
+void saveStudyFiles(Console& con, Study& s);
+
+// True when something typed or computed has not been written since it changed.
+bool hasUnsavedWork(const Study& s);
+// "x exit program": with unsaved work, warns and offers to store the files first. Returns true
+// when the program may end; false (back to the Main Menu) when the user asked to store and a
+// write failed, so nothing is lost.
+bool readyToExit(Console& con, Study& s);
+
+// The study files cannot hold a double quote inside a text (the format has no escape), so
+// entries refuse it with this message and ask again.
+inline constexpr const char* kNoQuoteMessage =
+    "A double quote (\") cannot be stored in the study files; please type ' instead.";
+// A whole-line entry that refuses a typed double quote and asks again with the same prompt.
+std::string readStorableLine(Console& con, std::string_view prompt);
+
+}  // namespace ils

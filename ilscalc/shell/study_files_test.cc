@@ -1,0 +1,485 @@
+#include "ilscalc/shell/study_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/console/scripted_console.h"
+
+namespace ils {
+namespace {
+
+const char* const kEnd = "\x1a";
+
+Study makeStudy(int mats, int labs, int reps, int dupMode) {
+  Study s;
+  s.matCount = static_cast<int16_t>(mats);
+  s.labCount = static_cast<int16_t>(labs);
+  s.repCount = static_cast<int16_t>(reps);
+  s.dupMode = static_cast<int16_t>(dupMode);
+  s.setUp();
+  s.baseName = "C:\\ILSWORK\\STUDY1";
+  s.admFile = s.baseName + ".ADM";
+  s.dtaFile = s.baseName + ".DTA";
+  s.cmtFile = s.baseName + ".CMT";
+  s.staFile = s.baseName + ".STA";
+  return s;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+int countLines(const std::string& bytes) {
+  int n = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++n;
+  }
+  return n;
+}
+
+// --- Writers against bytes written by hand ---
+
+TEST(StudyFiles, AdmWithoutDuplicates) {
+  Study s = makeStudy(2, 3, 2, 0);
+  s.studyTitle = "Copper in steel";
+  s.matDescription(1) = "Steel 1, low";
+  s.matDescription(2) = "";
+  s.labName(1) = "Lab One";
+  s.labName(2) = "  Lab Two  ";
+  s.labName(3) = "Lab Three";
+  s.coordinator = "J. Smith, Main Street 1";
+  const std::string want = std::string(
+                               "\"Copper in steel\",2,3,2,0\r\n"
+                               "\"Steel 1, low\"\r\n"
+                               "\"\"\r\n"
+                               "\"Lab One\"\r\n"
+                               "\"  Lab Two  \"\r\n"
+                               "\"Lab Three\"\r\n"
+                               "\"J. Smith, Main Street 1\"\r\n") +
+                           kEnd;
+  EXPECT_EQ(admBytes(s), want);
+  EXPECT_EQ(countLines(want), 7);
+}
+
+TEST(StudyFiles, AdmPlanBWithDuplicatesForMaterialAOnly) {
+  Study s = makeStudy(2, 3, 2, -1);
+  s.studyTitle = "T";
+  s.matDescription(1) = "A";
+  s.matDescription(2) = "B";
+  s.matDups(1) = -1;
+  EXPECT_EQ(admBytes(s), std::string("\"T\",2,3,2,-1\r\n\"A\",-1\r\n\"B\",0\r\n\"\"\r\n\"\"\r\n"
+                                     "\"\"\r\n\"\"\r\n") +
+                             kEnd);
+  s.dupMode = 1;
+  EXPECT_TRUE(startsWith(admBytes(s), "\"T\",2,3,2,1\r\n\"A\",-1\r\n"));
+}
+
+TEST(StudyFiles, DoubleQuoteInATextIsStoredAsApostropheSoTheFileStaysReadable) {
+  Study s = makeStudy(1, 1, 2, 0);
+  s.studyTitle = "Pipe 12\" wide";
+  EXPECT_TRUE(startsWith(admBytes(s), "\"Pipe 12' wide\",1,1,2,0\r\n"));
+}
+
+TEST(StudyFiles, DtaResultsAndPlaceholders) {
+  Study s = makeStudy(1, 2, 2, 0);
+  s.result(1, 1, 1) = 12.5f;
+  s.resultText(1, 1, 1) = text12("12.5");
+  s.result(1, 2, 2) = 0.001f;
+  s.resultText(1, 2, 2) = text12(".001");
+  EXPECT_EQ(dtaBytes(s), std::string("12.5,\"12.5        \"\r\n"
+                                     "999999,\"   - - - -  \"\r\n"
+                                     "999999,\"   - - - -  \"\r\n"
+                                     ".001,\".001        \"\r\n") +
+                             kEnd);
+}
+
+TEST(StudyFiles, DtaDuplicatesComeFirstForEveryMaterial) {
+  Study s = makeStudy(2, 3, 2, -1);
+  s.matDups(1) = -1;
+  s.dupResult(1, 1, 1, 2) = -3.25f;
+  s.dupResultText(1, 1, 1, 2) = text12("-3.25");
+  s.result(2, 3, 2) = 1.2345678e7f;
+  s.resultText(2, 3, 2) = text12("12345678");
+  const std::string bytes = dtaBytes(s);
+  EXPECT_EQ(countLines(bytes), 2 * 2 * 3 * 2 + 2 * 3 * 2);
+  EXPECT_TRUE(startsWith(bytes, "999999,\"   - - - -  \"\r\n-3.25,\"-3.25       \"\r\n"));
+  EXPECT_TRUE(endsWith(bytes, "\r\n1.234568E+07,\"12345678    \"\r\n\x1a"));
+}
+
+TEST(StudyFiles, StaRecordsOfOneMaterialWithDuplicates) {
+  Study s = makeStudy(1, 1, 2, -1);
+  s.matDups(1) = -1;
+  s.scalePower(1) = -1;
+  s.labsUsed(1) = 3;
+  s.matMean(1) = 12.5;
+  s.sMatDay(1) = 0.5;
+  s.fMat(1) = 1.5e-18;
+  s.sMin(1) = 2.8;
+  s.sR(1) = 1.0 / 3.0;
+  s.hPct(1, 1) = 109;
+  s.kPct(1, 1) = -122;
+  s.hFlag(1, 1) = 1;
+  s.kFlag(1, 1) = 0;
+  s.cellMean(1, 1) = 999999;
+  s.cellSD(1, 1) = 0.001;
+  s.cellDev(1, 1) = -3.25;
+  s.scaledResult(1, 1, 1) = 12.5f;
+  s.scaledResult(1, 1, 2) = 1.2345678e7f;
+  EXPECT_EQ(staBytes(s), std::string("-1,3,12.5\r\n"
+                                     ".5,1.5D-18\r\n"
+                                     "2.8,.3333333333333333\r\n"
+                                     "109,-122,1,0\r\n"
+                                     "999999,.001,-3.25\r\n"
+                                     "12.5\r\n"
+                                     "1.234568E+07\r\n") +
+                             kEnd);
+}
+
+TEST(StudyFiles, StaOfAStudyNeverCalculatedIsZerosOfTheStatedLineCount) {
+  Study s = makeStudy(2, 3, 2, 0);
+  const std::string bytes = staBytes(s);
+  EXPECT_EQ(countLines(bytes), 28);
+  EXPECT_TRUE(startsWith(bytes, "0,0,0\r\n0,0\r\n0,0,0,0\r\n0,0,0\r\n0\r\n0\r\n0,0,0,0\r\n"));
+  EXPECT_EQ(bytes.back(), '\x1a');
+}
+
+TEST(StudyFiles, CmtHoldsOneCommentPerMaterial) {
+  Study s = makeStudy(2, 1, 2, 0);
+  s.matComment(2) = "Lab 3 repeated\rthe test";
+  EXPECT_EQ(cmtBytes(s),
+            std::string("\"     (no comment)\"\r\n\"Lab 3 repeated\rthe test\"\r\n") + kEnd);
+}
+
+// --- Readers ---
+
+TEST(StudyFiles, EveryFileReadsBackWhatWasSaved) {
+  ScriptedConsole con;
+  Study s = makeStudy(2, 3, 2, 1);
+  s.studyTitle = "Round trip";
+  s.matDups(2) = -1;
+  s.matDescription(1) = "First, with comma";
+  s.labName(3) = "Third lab";
+  s.coordinator = "Coordinator";
+  s.matComment(1) = "line one\rline two";
+  s.result(1, 2, 1) = 0.1f;
+  s.resultText(1, 2, 1) = text12("0.1");
+  s.dupResult(2, 3, 2, 2) = 1.5e-7f;
+  s.dupResultText(2, 3, 2, 2) = text12("1.5E-07");
+  s.scalePower(2) = 3;
+  s.matMean(2) = 1.0 / 3.0;
+  s.sMatDay(2) = 2.5e-30;
+  s.fMat(2) = 12345.678;
+  s.hPct(2, 3) = 9999;
+  s.kFlag(1, 1) = -1;
+  s.cellSD(2, 2) = 0.1;
+  s.scaledResult(2, 3, 2) = 0.1f;
+  con.memFiles().put(s.admFile, admBytes(s));
+  saveStudyFiles(con, s);
+
+  Study r = makeStudy(2, 3, 2, 1);
+  std::string error;
+  ASSERT_TRUE(parseAdmRest(*con.memFiles().read(s.admFile), s.admFile, r, error)) << error;
+  EXPECT_TRUE(loadComments(con, r));
+  EXPECT_TRUE(loadData(con, r));
+  EXPECT_TRUE(loadStatistics(con, r));
+  EXPECT_EQ(r.matDescription.raw(), s.matDescription.raw());
+  EXPECT_EQ(r.matDups.raw(), s.matDups.raw());
+  EXPECT_EQ(r.labName.raw(), s.labName.raw());
+  EXPECT_EQ(r.coordinator, s.coordinator);
+  EXPECT_EQ(r.matComment.raw(), s.matComment.raw());
+  EXPECT_EQ(r.result.raw(), s.result.raw());
+  EXPECT_EQ(r.resultText.raw(), s.resultText.raw());
+  EXPECT_EQ(r.dupResult.raw(), s.dupResult.raw());
+  EXPECT_EQ(r.dupResultText.raw(), s.dupResultText.raw());
+  EXPECT_EQ(r.scalePower.raw(), s.scalePower.raw());
+  EXPECT_EQ(r.matMean.raw(), s.matMean.raw());
+  EXPECT_EQ(r.sMatDay.raw(), s.sMatDay.raw());
+  EXPECT_EQ(r.fMat.raw(), s.fMat.raw());
+  EXPECT_EQ(r.hPct.raw(), s.hPct.raw());
+  EXPECT_EQ(r.kFlag.raw(), s.kFlag.raw());
+  EXPECT_EQ(r.cellSD.raw(), s.cellSD.raw());
+  EXPECT_EQ(r.scaledResult.raw(), s.scaledResult.raw());
+  EXPECT_EQ(r.dataEntered, -1);
+  EXPECT_EQ(r.statsAvailable, -1);
+  EXPECT_EQ(r.fileOk, -1);
+}
+
+TEST(StudyFiles, ReadersAcceptHandWrittenFiles) {
+  // LF-only, no end byte, both exponent letters, leading zeros, unpadded result texts.
+  ScriptedConsole con;
+  Study s = makeStudy(1, 1, 2, 0);
+  con.memFiles().put(s.dtaFile, "0.5,\"0.5\"\n1.25E+01,12.5\n");
+  con.memFiles().put(s.staFile,
+                     "0,1,1.25D+01\n0.5,2.5d-01\n-0,00,1,2\n12.5,0.0,-0.5E+00\n1.2E1\n13\n");
+  con.memFiles().put(s.cmtFile, "\"re-tested\"");
+  ASSERT_TRUE(loadData(con, s));
+  ASSERT_TRUE(loadStatistics(con, s));
+  ASSERT_TRUE(loadComments(con, s));
+  EXPECT_EQ(s.result(1, 1, 1), 0.5f);
+  EXPECT_EQ(s.resultText(1, 1, 1), "0.5         ");
+  EXPECT_EQ(s.result(1, 1, 2), 12.5f);
+  EXPECT_EQ(s.resultText(1, 1, 2), "12.5        ");
+  EXPECT_EQ(s.matMean(1), 12.5);
+  EXPECT_EQ(s.sMin(1), 0.5);
+  EXPECT_EQ(s.sR(1), 0.25);
+  EXPECT_EQ(s.kFlag(1, 1), 2);
+  EXPECT_EQ(s.cellDev(1, 1), -0.5);
+  EXPECT_EQ(s.scaledResult(1, 1, 1), 12.0f);
+  EXPECT_EQ(s.scaledResult(1, 1, 2), 13.0f);
+  EXPECT_EQ(s.matComment(1), "re-tested");
+  EXPECT_EQ(con.screen().rowTrimmed(4), "");
+}
+
+TEST(StudyFiles, MissingOptionalFilesAreSilent) {
+  ScriptedConsole con;
+  Study s = makeStudy(1, 1, 2, 0);
+  EXPECT_FALSE(loadComments(con, s));
+  EXPECT_FALSE(loadData(con, s));
+  EXPECT_FALSE(loadStatistics(con, s));
+  EXPECT_EQ(s.fileOk, -1);
+  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_EQ(s.statsAvailable, 0);
+  EXPECT_EQ(s.matComment(1), kNoComment);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(con.screen().rowTrimmed(r), "");
+}
+
+// A damaged optional file: named on the screen with where it is wrong, the study keeps what it
+// had, and its flag stays as it was.
+struct Damaged {
+  const char* ext;
+  const char* bytes;
+  const char* error;
+  const char* without;
+};
+
+TEST(StudyFiles, DamagedOptionalFileIsReportedAndLeftOut) {
+  const Damaged cases[] = {
+      {"DTA", "12.5,\"12.5\"\r\n", "C:\\ILSWORK\\STUDY1.DTA:2: number expected", "results"},
+      {"DTA", "12.5,\"12.5\"\r\n\"12.5\",\"x\"\r\n", "C:\\ILSWORK\\STUDY1.DTA:2: number expected",
+       "results"},
+      {"DTA", "1,\"1\"\r\n2,\"2\"\r\n3,\"3\"\r\n", "C:\\ILSWORK\\STUDY1.DTA:3: end of file expected",
+       "results"},
+      {"STA", "0,1,5\r\n1,2\r\n0,0,0,0\r\n1,2,3\r\n4\r\n", "C:\\ILSWORK\\STUDY1.STA:6: number expected",
+       "statistics"},
+      {"STA", "0,1,5\r\n1,abc\r\n", "C:\\ILSWORK\\STUDY1.STA:2: number expected", "statistics"},
+      {"CMT", "\"cut short", "C:\\ILSWORK\\STUDY1.CMT:1: closing double quote expected", "comments"},
+  };
+  for (const Damaged& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ScriptedConsole con({" "});
+    Study s = makeStudy(1, 1, 2, 0);
+    const std::string file = s.baseName + "." + c.ext;
+    con.memFiles().put(file, c.bytes);
+    bool taken = std::string(c.ext) == "DTA"   ? loadData(con, s)
+                 : std::string(c.ext) == "STA" ? loadStatistics(con, s)
+                                               : loadComments(con, s);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(con.scriptDone());  // the message waited for the key
+    EXPECT_EQ(s.fileOk, -1);
+    EXPECT_EQ(s.dataEntered, 0);
+    EXPECT_EQ(s.statsAvailable, 0);
+    EXPECT_EQ(s.result(1, 1, 1), kMissingValue);
+    EXPECT_EQ(s.resultText(1, 1, 1), kMissingText);
+    EXPECT_EQ(s.matMean(1), 0.0);
+    EXPECT_EQ(s.labsUsed(1), 0);
+    EXPECT_EQ(s.matComment(1), kNoComment);
+  }
+}
+
+TEST(StudyFiles, DamagedFileMessageNamesTheFileAndThePlace) {
+  ScriptedConsole con;
+  Study s = makeStudy(1, 1, 2, 0);
+  con.memFiles().put(s.staFile, "0,1\r\n");
+  EXPECT_THROW(loadStatistics(con, s), ScriptEnded);
+  EXPECT_EQ(con.screen().rowTrimmed(4), "The file C:\\ILSWORK\\STUDY1.STA cannot be read:");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "C:\\ILSWORK\\STUDY1.STA:2: number expected");
+  EXPECT_EQ(con.screen().rowTrimmed(6), "The study goes on without the statistics of that file.");
+  EXPECT_EQ(con.screen().rowTrimmed(8), "Touch any key to continue.");
+}
+
+TEST(StudyFiles, StatisticsRecordBFollowsTheMaterialFlag) {
+  ScriptedConsole con;
+  Study s = makeStudy(2, 1, 2, -1);
+  s.matDups(2) = -1;
+  // Material A: A, C, D, E, F, F; material B: A, B, C, D, E, F, F.
+  con.memFiles().put(s.staFile,
+                     "0,1,1\r\n2,3\r\n0,0,0,0\r\n1,2,3\r\n1\r\n2\r\n"
+                     "1,1,4\r\n5,6\r\n7,8\r\n0,0,0,0\r\n1,2,3\r\n1\r\n2\r\n");
+  ASSERT_TRUE(loadStatistics(con, s));
+  EXPECT_EQ(s.sMatDay(1), 0.0);
+  EXPECT_EQ(s.sMin(1), 2.0);
+  EXPECT_EQ(s.sMatDay(2), 5.0);
+  EXPECT_EQ(s.fMat(2), 6.0);
+  EXPECT_EQ(s.sR(2), 8.0);
+}
+
+TEST(StudyFiles, MalformedAdmRestEndsTheProgramNamingTheFile) {
+  ScriptedConsole con;
+  Study s = makeStudy(2, 1, 2, -1);
+  s.admHeld = "\"T\",2,1,2,-1\r\n\"A\",-1\r\n\"B\"\r\n\"Lab\"\r\n";
+  EXPECT_THROW(readAdmRest(con, s), ProgramEnd);
+  EXPECT_EQ(con.screen().rowTrimmed(4), "The file C:\\ILSWORK\\STUDY1.ADM cannot be read:");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "C:\\ILSWORK\\STUDY1.ADM:4: number expected");
+  EXPECT_EQ(con.screen().rowTrimmed(6), "Restart program.");
+  EXPECT_EQ(s.matDescription(1), "");
+}
+
+TEST(StudyFiles, AdmHeaderRefusesCountsTheProgramCannotHandle) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"T\",27,3,2,0", "X.ADM:1: from 1 to 26 test materials expected"},
+      {"\"T\",0,3,2,0", "X.ADM:1: from 1 to 26 test materials expected"},
+      {"\"T\",2,100,2,0", "X.ADM:1: from 1 to 99 laboratories expected"},
+      {"\"T\",2,3,11,0", "X.ADM:1: at most 10 replicates expected"},
+      {"\"T\",2,3,2,2", "X.ADM:1: duplicates mode 0, -1 or 1 expected"},
+      {"\"T\",2,3", "X.ADM:1: number expected"},
+  };
+  for (const auto& [bytes, error] : cases) {
+    Study s;
+    s.admFile = "X.ADM";
+    RecordReader r(bytes, s.admFile);
+    std::string got;
+    EXPECT_FALSE(parseAdmHeader(r, s, got));
+    EXPECT_EQ(got, error);
+    EXPECT_EQ(s.matCount, 0);
+    EXPECT_EQ(s.studyTitle, "");
+  }
+  Study s;
+  RecordReader r("\"T\",26,99,1,1\r\n", "X.ADM");
+  std::string got;
+  ASSERT_TRUE(parseAdmHeader(r, s, got)) << got;
+  EXPECT_EQ(s.repCount, 1);  // fewer than two replicates are the start-up's to refuse
+}
+
+// --- Saving ---
+
+TEST(StudyFiles, SaveStudyFilesWritesThreeFilesAndClearsTheFlags) {
+  ScriptedConsole con;
+  Study s = makeStudy(2, 3, 2, 0);
+  s.dataChanged = s.commentsChanged = s.statsChanged = true;
+  saveStudyFiles(con, s);
+  EXPECT_EQ(countLines(*con.memFiles().read(s.cmtFile)), 2);
+  EXPECT_EQ(countLines(*con.memFiles().read(s.dtaFile)), 12);
+  EXPECT_EQ(countLines(*con.memFiles().read(s.staFile)), 28);
+  EXPECT_FALSE(con.memFiles().read(s.admFile));  // the .ADM file is not rewritten
+  EXPECT_FALSE(hasUnsavedWork(s));
+  EXPECT_EQ(s.dataEntered, -1);
+  EXPECT_EQ(con.screen().rowTrimmed(4), "");
+}
+
+TEST(StudyFiles, FailedSaveKeepsTheStudyAndTheEarlierFiles) {
+  ScriptedConsole con({" "});
+  Study s = makeStudy(1, 1, 2, 0);
+  con.memFiles().put(s.dtaFile, "earlier");
+  con.memFiles().failWrites = "No space left on device";
+  s.dataChanged = true;
+  s.result(1, 1, 1) = 7;
+  saveStudyFiles(con, s);
+  EXPECT_TRUE(con.scriptDone());
+  EXPECT_EQ(*con.memFiles().read(s.dtaFile), "earlier");
+  EXPECT_TRUE(s.dataChanged);
+  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_EQ(s.result(1, 1, 1), 7.0f);
+
+  // The message names each file and the reason; shown again to check its rows.
+  ScriptedConsole shown;
+  shown.memFiles().failWrites = "No space left on device";
+  EXPECT_THROW(saveStudyFiles(shown, s), ScriptEnded);
+  const Screen& sc = shown.screen();
+  EXPECT_EQ(sc.rowTrimmed(4), "Could not write C:\\ILSWORK\\STUDY1.CMT: No space left on device");
+  EXPECT_EQ(sc.rowTrimmed(5), "Could not write C:\\ILSWORK\\STUDY1.DTA: No space left on device");
+  EXPECT_EQ(sc.rowTrimmed(6), "Could not write C:\\ILSWORK\\STUDY1.STA: No space left on device");
+  EXPECT_EQ(sc.rowTrimmed(8), "Nothing is lost: the study is still in memory, and files saved earlier");
+  EXPECT_EQ(sc.rowTrimmed(12), "Touch any key to continue.");
+
+  // Once the problem is gone, the next save succeeds.
+  con.memFiles().failWrites.clear();
+  saveStudyFiles(con, s);
+  EXPECT_FALSE(hasUnsavedWork(s));
+  EXPECT_EQ(*con.memFiles().read(s.dtaFile), dtaBytes(s));
+}
+
+TEST(StudyFiles, SingleWritersReportTheirOwnFailure) {
+  ScriptedConsole con({" ", " ", " "});
+  Study s = makeStudy(1, 1, 2, 0);
+  con.memFiles().failWrites = "Read-only file system";
+  s.commentsChanged = s.statsChanged = true;
+  EXPECT_FALSE(saveComments(con, s));
+  EXPECT_FALSE(saveData(con, s));
+  EXPECT_FALSE(saveStatistics(con, s));
+  EXPECT_TRUE(con.scriptDone());
+  EXPECT_TRUE(s.commentsChanged);
+  EXPECT_TRUE(s.statsChanged);
+  EXPECT_EQ(s.dataEntered, 0);
+}
+
+TEST(StudyFiles, AdmWhoseFirstWriteFailedIsWrittenByTheNextSave) {
+  ScriptedConsole con({" "});
+  Study s = makeStudy(1, 1, 2, 0);
+  s.studyTitle = "T";
+  con.memFiles().failWrites = "No such file or directory";
+  EXPECT_FALSE(writeAdmFile(con, s));
+  EXPECT_TRUE(s.admUnsaved);
+  EXPECT_TRUE(hasUnsavedWork(s));
+  con.memFiles().failWrites.clear();
+  saveStudyFiles(con, s);
+  EXPECT_EQ(*con.memFiles().read(s.admFile), admBytes(s));
+  EXPECT_FALSE(hasUnsavedWork(s));
+}
+
+// --- Leaving the program ---
+
+TEST(StudyFiles, ExitWithNothingUnsavedAsksNothing) {
+  ScriptedConsole con;
+  Study s = makeStudy(1, 1, 2, 0);
+  EXPECT_TRUE(readyToExit(con, s));
+  EXPECT_TRUE(con.memFiles().paths().empty());
+  EXPECT_EQ(con.screen().rowTrimmed(3), "");
+}
+
+TEST(StudyFiles, ExitWithUnsavedWorkOffersToStore) {
+  bool Study::*flags[] = {&Study::dataChanged, &Study::commentsChanged, &Study::statsChanged};
+  for (bool Study::*flag : flags) {
+    ScriptedConsole yes({"y"});
+    Study s = makeStudy(1, 1, 2, 0);
+    s.*flag = true;
+    EXPECT_TRUE(readyToExit(yes, s));
+    EXPECT_EQ(yes.memFiles().paths().size(), 3u);
+    EXPECT_FALSE(hasUnsavedWork(s));
+
+    ScriptedConsole no({"x", "n"});
+    Study t = makeStudy(1, 1, 2, 0);
+    t.*flag = true;
+    EXPECT_TRUE(readyToExit(no, t));
+    EXPECT_EQ(no.screen().rowTrimmed(3),
+              "   Data may be lost if it is not saved before exiting program!");
+    EXPECT_EQ(no.screen().rowTrimmed(5), "   Do you wish to store ILS data on disk? (Y or N) -> N");
+    EXPECT_EQ(no.beeps(), 1);
+    EXPECT_TRUE(no.memFiles().paths().empty());
+  }
+}
+
+TEST(StudyFiles, ExitStaysWhenTheSaveFailed) {
+  ScriptedConsole con({"Y", " "});
+  Study s = makeStudy(1, 1, 2, 0);
+  s.dataChanged = true;
+  con.memFiles().failWrites = "No space left on device";
+  EXPECT_FALSE(readyToExit(con, s));
+  EXPECT_TRUE(con.scriptDone());
+  EXPECT_TRUE(s.dataChanged);
+}
+
+TEST(StudyFiles, StorableLineRefusesADoubleQuoteAndAsksAgain) {
+  ScriptedConsole con({"12\" pipe\r", "12 inch pipe\r"});
+  con.locate(4, 1);
+  EXPECT_EQ(readStorableLine(con, "   1- "), "12 inch pipe");
+  EXPECT_EQ(con.screen().rowTrimmed(4), "   1- 12\" pipe");
+  EXPECT_EQ(con.screen().rowTrimmed(5), kNoQuoteMessage);
+  EXPECT_EQ(con.screen().rowTrimmed(6), "   1- 12 inch pipe");
+}
+
+}  // namespace
+}  // namespace ils
