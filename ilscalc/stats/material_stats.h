@@ -1,0 +1,40 @@
+// The precision statistics of one test material: cell averages and standard deviations, the
+// consistency statistics h and k with their flags, s(x), s(min), s(R) and, for materials with
+// duplicates, s(mat) or the day-to-day s(r) and F(mat). Pure arithmetic over the study's
+// tables: no screen, no files, so it can be tested and timed alone.
+#pragma once
+
+#include <cstdint>
+
+#include "ilscalc/shell/study.h"
+
+namespace ils {
+
+// A statistic that the data cannot give (no laboratory with data, a single laboratory for a
+// spread between laboratories) holds this value, the study's missing-value marker, in
+// matMean, sCellMeans, sMin, sR and sMatDay. It is finite, so the statistics file carries it
+// in its ordinary number form; screens and reports show it as "undefined".
+inline constexpr double kUndefinedStat = kMissingValue;
+inline bool isUndefinedStat(double v) { return v == kUndefinedStat; }
+
+// 100h or 100k that cannot be formed (a zero or undefined divisor, or no data).
+inline constexpr int16_t kUndefinedPct = 9999;
+
+// 10 raised to the whole number e, in double precision: exact for |e| <= 22 (the quotient
+// 1 / 10^-e, correctly rounded, for negative e).
+double powerOfTen(int e);
+
+// Computes the statistics of material m (1..matCount) from result(m, l, 1) (presence of a
+// cell), scaledResult and, for a material with duplicates, dupResult and scalePower(m); writes
+// every statistic of m, sets statsAvailable and statsChanged.
+// Returns true when fewer than three laboratories have data: the h and k flags of m are then
+// all -1 and the caller owes the user the few-laboratories notice.
+//
+// Undefined values: with no laboratory, matMean, sCellMeans, sMin, sR (and sMatDay of a
+// material with duplicates) are kUndefinedStat; with one laboratory, sCellMeans and sR are.
+// A Plan B reproducibility radicand below zero means T lies below s(min), so s(R) = s(min).
+// F(mat) is undefined (fMatUndefined = -1) when s(min) is 0 or undefined. With more than 10
+// replicates the k flags have no critical value and are -1; the h flags are evaluated.
+bool computeMaterialStats(Study& s, int m);
+
+}  // namespace ils

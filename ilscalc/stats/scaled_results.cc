@@ -1,0 +1,85 @@
+#include "ilscalc/stats/scaled_results.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "ilscalc/stats/material_stats.h"
+
+namespace ils {
+
+namespace {
+
+// 1 / ln 10 as the nearest 32-bit float, widened: 0.4342944920063019.
+constexpr double kLog10e = static_cast<double>(0.4342945f);
+
+int16_t exponentOf(float v) {
+  const double e = std::floor(std::log(static_cast<double>(v)) * kLog10e) - 1;
+  if (e > 32767) return 32767;
+  if (e < -32768) return -32768;
+  return static_cast<int16_t>(e);
+}
+
+// The product rounded to a 32-bit float, kept finite (a missing value scaled by a large power
+// could exceed the float range).
+float scaledFloat(double scale, float x) {
+  const double v = scale * x;
+  if (v > FLT_MAX) return FLT_MAX;
+  if (v < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
+int16_t scaleExponent(float max, float min, int16_t previous) {
+  if (max > 0) return exponentOf(max);
+  if (min == 0) return 0;
+  if (min < 0) return exponentOf(std::fabs(min));
+  return previous;
+}
+
+void prepareScaledResults(Study& s) {
+  const int L = s.labCount > 0 ? s.labCount : 0;
+  const int n = s.repCount > 0 ? s.repCount : 0;
+  const size_t cells = static_cast<size_t>(L) * n;
+
+  // First pass: the exponent of each material from its largest result.
+  int16_t e = 0;
+  for (int m = 1; m <= s.matCount; ++m) {
+    const bool dups = s.dupMode != 0 && s.matDups(m) != 0;
+    float max = 0, min = 10;
+    if (dups) {
+      const float* d = s.dupResult.raw().data() + (m - 1) * cells * 2;
+      for (size_t i = 0; i < cells; ++i, d += 2) {
+        if (d[0] == kMissingValue) continue;
+        const float x = (d[0] + d[1]) / 2;
+        if (x > max) max = x;
+        if (x < min) min = x;
+      }
+    } else {
+      const float* r = s.result.raw().data() + (m - 1) * cells;
+      for (size_t i = 0; i < cells; ++i) {
+        const float x = r[i];
+        if (x == kMissingValue) continue;
+        if (x > max) max = x;
+        if (x < min) min = x;
+      }
+    }
+    e = scaleExponent(max, min, e);
+    s.scalePower(m) = e;
+  }
+
+  // Second pass: duplicate averages and the scaled results.
+  for (int m = 1; m <= s.matCount; ++m) {
+    float* r = s.result.raw().data() + (m - 1) * cells;
+    float* out = s.scaledResult.raw().data() + (m - 1) * cells;
+    if (s.dupMode != 0 && s.matDups(m) != 0) {
+      const float* d = s.dupResult.raw().data() + (m - 1) * cells * 2;
+      for (size_t i = 0; i < cells; ++i, d += 2)
+        r[i] = d[0] != kMissingValue ? (d[0] + d[1]) / 2 : kMissingValue;
+    }
+    const double scale = powerOfTen(-s.scalePower(m));
+    for (size_t i = 0; i < cells; ++i) out[i] = scaledFloat(scale, r[i]);
+  }
+}
+
+}  // namespace ils
