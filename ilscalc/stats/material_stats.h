@@ -17,6 +17,11 @@ namespace ils {
 inline constexpr double kUndefinedStat = kMissingValue;
 inline bool isUndefinedStat(double v) { return v == kUndefinedStat; }
 
+// The factor 2.8 that turns a standard deviation into a limit (r, R), held as a 32-bit float
+// and used widened, 2.799999952316284; and the factor of R(rel) in percent.
+inline constexpr float kIndexFactor = 2.8f;
+inline constexpr double kRelFactor = 279.9999952316284;
+
 // 100h or 100k that cannot be formed (a zero or undefined divisor, or no data).
 inline constexpr int16_t kUndefinedPct = 9999;
 
