@@ -1,0 +1,57 @@
+// What the model screens and the printed model results share: numbers that may be undefined,
+// and one way to write lines to either the screen or the printer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/console/console.h"
+
+namespace ils {
+
+// The value in the numeric template, or "undefined" right-aligned in the template's width when
+// the data leave the value undefined (or it is infinite).
+std::string numOrUndefined(std::string_view tmpl, double v);
+
+// The templates the models use most.
+inline constexpr std::string_view kValueTemplate = "####.########";
+
+// The date as the printout heading shows it, "MM-DD-YYYY".
+std::string dateText(const Date& d);
+
+// Lines written to the screen or to the printer with the same rules.
+class ReportOut {
+ public:
+  virtual ~ReportOut() = default;
+  virtual void print(std::string_view text) = 0;
+  virtual void newLine() = 0;
+  virtual void moveToColumn(int col) = 0;
+  void printLine(std::string_view text = {}) {
+    print(text);
+    newLine();
+  }
+};
+
+class ConsoleOut : public ReportOut {
+ public:
+  explicit ConsoleOut(Console& con) : con_(con) {}
+  void print(std::string_view text) override { con_.print(text); }
+  void newLine() override { con_.newLine(); }
+  void moveToColumn(int col) override { con_.moveToColumn(col); }
+
+ private:
+  Console& con_;
+};
+
+class PrinterOut : public ReportOut {
+ public:
+  explicit PrinterOut(Printer& p) : p_(p) {}
+  void print(std::string_view text) override { p_.print(text); }
+  void newLine() override { p_.newLine(); }
+  void moveToColumn(int col) override { p_.moveToColumn(col); }
+
+ private:
+  Printer& p_;
+};
+
+}  // namespace ils
