@@ -206,9 +206,10 @@ TEST(GeneralModelScreen, ConstantSDsGiveBZeroAndAnUndefinedTransition) {
   EvalData d = makeEvalData({10, 20, 40}, {0.5, 0.5, 0.5});
   ScriptedConsole eq({"x"});
   EXPECT_THROW(generalModel(eq, d), ScriptEnded);
-  EXPECT_EQ(eq.screen().rowTrimmed(17).substr(0, 41), "C(tr), (the transition concentration) is:");
-  const std::string tr = eq.screen().rowTrimmed(17).substr(41);
-  EXPECT_NE(tr.find("undefined"), std::string::npos) << tr;
+  EXPECT_EQ(eq.screen().rowTrimmed(17),
+            "C(tr), (the transition concentration) is:    undefined    undefined");
+  EXPECT_EQ(eq.screen().rowTrimmed(23),
+            "Estimates of the relative value (in percent):   0.00 %   0.00 %");
 }
 
 }  // namespace
