@@ -15,8 +15,8 @@ namespace {
 using testing::makeEvalData;
 
 // The printed lines (split at CR LF; the bytes must end with one).
-std::vector<std::string> printedLines(const ScriptedConsole& con) {
-  const std::string& b = const_cast<ScriptedConsole&>(con).printed().bytes;
+std::vector<std::string> printedLines(ScriptedConsole& con) {
+  const std::string& b = con.printed().bytes;
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < b.size()) {
@@ -321,6 +321,16 @@ TEST(PrintResults, PrinterNotReadyIsOfferedAgain) {
   EXPECT_EQ(con.printed().opens, 3);
   EXPECT_EQ(printedLines(con)[3], "");
   EXPECT_EQ(printedLines(con)[4], kGeneralTitle[0]);
+}
+
+TEST(PrintResults, PrinterFailingInMidReportIsReported) {
+  EvalData d = exactModelData();
+  ScriptedConsole con({"x"});
+  con.printed().failAfter = 500;
+  EXPECT_THROW(printResults(con, d), ScriptEnded);  // waits on the failure notice
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "The printer stopped before the end of this report, so it is not complete.");
+  EXPECT_LE(con.printed().bytes.size(), 500u);
 }
 
 }  // namespace
