@@ -209,7 +209,7 @@ int showEntryHeader(Console& con, Study& s) {
 }
 
 void alignDecimalPoints(Study& s, int m) {
-  const bool dups = s.dupMode != 0 && s.matDups(m) != 0;
+  const bool dups = hasDuplicates(s, m);
   const int nd = dups ? 2 : 1;
   auto textOf = [&](int l, int k, int d) -> std::string& {
     return dups ? s.dupResultText(m, l, k, d) : s.resultText(m, l, k);
@@ -255,6 +255,31 @@ void alignDecimalPoints(Study& s, int m) {
       }
     }
   }
+}
+
+void storeResult(Study& s, int m, int l, int k, int d, const std::string& t) {
+  if (hasDuplicates(s, m)) {
+    s.dupResult(m, l, k, d) = resultValue(t);
+    s.dupResultText(m, l, k, d) = text12(t);
+  } else {
+    s.result(m, l, k) = resultValue(t);
+    s.resultText(m, l, k) = text12(t);
+  }
+  s.dataChanged = true;
+}
+
+void markCellMissing(Study& s, int m, int l) {
+  for (int k = 1; k <= s.repCount; ++k) {
+    s.result(m, l, k) = kMissingValue;
+    s.resultText(m, l, k) = kMissingText;
+    if (hasDuplicates(s, m)) {
+      for (int d = 1; d <= 2; ++d) {
+        s.dupResult(m, l, k, d) = kMissingValue;
+        s.dupResultText(m, l, k, d) = kMissingText;
+      }
+    }
+  }
+  s.dataChanged = true;
 }
 
 void showFieldText(Console& con, int row, int col, const std::string& text) {

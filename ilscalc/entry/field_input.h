@@ -47,6 +47,14 @@ void alignDecimalPoints(Study& s, int m);
 
 // Pieces of the above, for the other entry screens and for tests.
 
+// Whether material m has two results for each replicate.
+inline bool hasDuplicates(const Study& s, int m) { return s.dupMode != 0 && s.matDups(m) != 0; }
+// Stores a field's text and its value as replicate k (duplicate d, for a material with
+// duplicates) of the cell of material m and laboratory l.
+void storeResult(Study& s, int m, int l, int k, int d, const std::string& t);
+// Sets every replicate of the cell (both duplicates, where the material has them) to missing.
+void markCellMissing(Study& s, int m, int l);
+
 enum class ResultFault { None, Forbidden, SecondPoint, MisplacedSign };
 // The first fault of a typed result text, checked from its first character to its last.
 ResultFault checkResultText(std::string_view t);

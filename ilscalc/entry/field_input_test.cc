@@ -3,19 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
+#include "ilscalc/entry/entry_test_util.h"
 
 namespace ils {
 namespace {
-
-Study smallStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
-  s.setUp();
-  return s;
-}
 
 struct TextCase {
   const char* typed;
@@ -65,17 +56,6 @@ TEST(ResultText, ValueIsThe32BitNumber) {
   EXPECT_TRUE(isMissing(resultValue(" 999999.01")));
   EXPECT_FALSE(isMissing(resultValue(" 999999.1")));
   EXPECT_EQ(resultValue(" 999999.1"), 999999.125f);
-}
-
-// Runs `f` until the script is spent; returns whether it returned before that.
-template <class F>
-bool runUntilSpent(F f) {
-  try {
-    f();
-    return true;
-  } catch (const ScriptEnded&) {
-    return false;
-  }
 }
 
 TEST(ReadResultText, ForbiddenCharacterPlaysTuneAndAsksAgainInPlace) {
