@@ -3,9 +3,11 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 BUILD := build
 ASAN := build-asan
 BENCH := build-bench
+FUZZ := build-fuzz
+FUZZ_SECONDS ?= 300
 JOBS ?= $(shell nproc)
 
-.PHONY: all build asan run run-eval test test-fast bench install clean
+.PHONY: all build asan fuzz-build fuzz fuzz-short run run-eval test test-fast bench install clean
 
 all: build
 
@@ -23,10 +25,24 @@ run: build
 run-eval: build
 	./$(BUILD)/ilseval
 
-# The normal build, then the sanitizer build, each running the whole suite.
+# The normal build, then the sanitizer build, each running the whole suite, then a short fuzz pass.
 test: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-short
+
+fuzz-build:
+	@test -f $(FUZZ)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DILS_FUZZ=ON -DILS_TESTS=OFF
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Every fuzz target for 10 seconds (part of `make test`), or for FUZZ_SECONDS each with `make fuzz`.
+fuzz-short: fuzz-build
+	cmake -S . -B $(FUZZ) -DILS_FUZZ_SECONDS=10 >/dev/null
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: fuzz-build
+	cmake -S . -B $(FUZZ) -DILS_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS)
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -40,4 +56,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(CURDIR))
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(BENCH)
+	rm -rf $(BUILD) $(ASAN) $(BENCH) $(FUZZ)

@@ -20,7 +20,7 @@ std::optional<std::vector<int>> numbers(const std::string& params) {
   bool any = false;
   for (char c : params) {
     if (c >= '0' && c <= '9') {
-      n = n * 10 + (c - '0');
+      if (n < 100000) n = n * 10 + (c - '0');  // no key has a larger number; never overflow
       any = true;
     } else if (c == ';') {
       out.push_back(any ? n : 1);
