@@ -1,5 +1,6 @@
-// Starts the real ilscalc on a pseudo-terminal of 80 x 25, reads its first screen through a VT
-// screen model, then ends it with SIGTERM and checks that the terminal was given back.
+// Starts the real ilscalc on a pseudo-terminal of 80 x 25 and reads its screens through a VT
+// screen model: the first screen, idle processor use, the terminal given back after SIGTERM,
+// and the Initial Menu with its Esc redo, keys going through the real terminal.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -100,6 +101,16 @@ class IlscalcOnPty : public ::testing::Test {
     return true;
   }
 
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  std::string screenText() const {
+    std::string s;
+    for (int r = 1; r <= 25; ++r) s += vt_.rowTrimmed(r) + "\n";
+    return s;
+  }
+
   std::string dir_;
   int master_ = -1, slave_ = -1;
   termios before_{};
@@ -113,11 +124,7 @@ TEST_F(IlscalcOnPty, FirstScreenThenSigtermGivesTheTerminalBack) {
   const std::string prompt = "retains the current directory for data storage: ";
   bool shown = readUntil(
       [&] { return vt_.text(2, 16, 39) == title && vt_.text(7, 1, 48) == prompt; }, 10s);
-  ASSERT_TRUE(shown) << "screen so far:\n" << [&] {
-    std::string s;
-    for (int r = 1; r <= 25; ++r) s += vt_.rowTrimmed(r) + "\n";
-    return s;
-  }();
+  ASSERT_TRUE(shown) << "screen so far:\n" << screenText();
   EXPECT_TRUE(vt_.altScreen());
   EXPECT_EQ(vt_.rowTrimmed(1), "");
   EXPECT_EQ(vt_.text(2, 1, 15), std::string(15, ' '));
@@ -151,6 +158,45 @@ TEST_F(IlscalcOnPty, FirstScreenThenSigtermGivesTheTerminalBack) {
   termios after{};
   tcgetattr(slave_, &after);
   EXPECT_TRUE(sameModes(after, before_));
+}
+
+TEST_F(IlscalcOnPty, InitialMenuWithEscRedoOnARealTerminal) {
+  type("\r");        // the current directory
+  type("n");         // no listing
+  type("STUDY1\r");  // the file name
+  ASSERT_TRUE(readUntil([&] { return vt_.text(11, 27, 10) == " C  R  -> "; }, 10s))
+      << screenText();
+  std::string edge;
+  for (int i = 0; i < 31; ++i) edge += "═";
+  EXPECT_EQ(vt_.text(4, 24, 33), "╔" + edge + "╗");  // box columns 24-56, rows 4-13
+  EXPECT_EQ(vt_.text(13, 24, 1), "╚");
+  EXPECT_EQ(vt_.text(13, 56, 1), "╝");
+  EXPECT_EQ(vt_.text(9, 24, 1), "║");
+  EXPECT_EQ(vt_.text(9, 56, 1), "║");
+  EXPECT_EQ(vt_.text(5, 34, 12), "Initial Menu");
+  EXPECT_EQ(vt_.text(6, 27, 2), "──");
+  EXPECT_EQ(vt_.text(8, 27, 26), "C)reate new ILS data files");
+  EXPECT_EQ(vt_.text(9, 27, 26), "R)ecall old ILS data files");
+  EXPECT_EQ(vt_.cursorRow(), 11);
+  EXPECT_EQ(vt_.cursorCol(), 37);
+
+  type("c");
+  const std::string confirm = "<Enter> to confirm; <Esc> to redo.";
+  ASSERT_TRUE(readUntil([&] { return vt_.text(14, 23, 34) == confirm; }, 5s)) << screenText();
+  EXPECT_EQ(vt_.text(11, 37, 1), "C");
+
+  type("\x1b");  // a lone Esc: told from an escape sequence by the quiet after it
+  ASSERT_TRUE(readUntil([&] { return vt_.rowTrimmed(14).empty(); }, 5s)) << screenText();
+  EXPECT_EQ(vt_.text(11, 37, 1), " ");
+  EXPECT_EQ(vt_.text(4, 24, 1), "╔");  // the box stays
+  EXPECT_TRUE(vt_.cursorVisible());
+  EXPECT_EQ(vt_.cursorRow(), 11);
+  EXPECT_EQ(vt_.cursorCol(), 37);
+
+  type("r");
+  ASSERT_TRUE(readUntil([&] { return vt_.text(14, 23, 34) == confirm; }, 5s)) << screenText();
+  EXPECT_EQ(vt_.text(11, 37, 1), "R");
+  EXPECT_TRUE(vt_.unknown().empty()) << vt_.unknown().front();
 }
 
 }  // namespace
