@@ -123,7 +123,11 @@ TEST_F(IlscalcOnPty, FirstScreenThenSigtermGivesTheTerminalBack) {
   const std::string title = "CALCULATION of STATISTICS from ILS DATA";
   const std::string prompt = "retains the current directory for data storage: ";
   bool shown = readUntil(
-      [&] { return vt_.text(2, 16, 39) == title && vt_.text(7, 1, 48) == prompt; }, 10s);
+      [&] {
+        return vt_.text(2, 16, 39) == title && vt_.text(7, 1, 48) == prompt &&
+               vt_.cursorVisible() && vt_.cursorRow() == 7 && vt_.cursorCol() == 49;
+      },
+      10s);
   ASSERT_TRUE(shown) << "screen so far:\n" << screenText();
   EXPECT_TRUE(vt_.altScreen());
   EXPECT_EQ(vt_.rowTrimmed(1), "");
@@ -132,9 +136,6 @@ TEST_F(IlscalcOnPty, FirstScreenThenSigtermGivesTheTerminalBack) {
   EXPECT_EQ(vt_.text(4, 5, 64), "If you wish to to store and retrieve data files from a device or");
   EXPECT_EQ(vt_.rowTrimmed(5), "directory other than the one that contains this program, please");
   EXPECT_EQ(vt_.rowTrimmed(6), "enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
-  EXPECT_TRUE(vt_.cursorVisible());
-  EXPECT_EQ(vt_.cursorRow(), 7);
-  EXPECT_EQ(vt_.cursorCol(), 49);
   EXPECT_TRUE(vt_.unknown().empty()) << vt_.unknown().front();
 
   termios during{};
@@ -164,7 +165,12 @@ TEST_F(IlscalcOnPty, InitialMenuWithEscRedoOnARealTerminal) {
   type("\r");        // the current directory
   type("n");         // no listing
   type("STUDY1\r");  // the file name
-  ASSERT_TRUE(readUntil([&] { return vt_.text(11, 27, 10) == " C  R  -> "; }, 10s))
+  ASSERT_TRUE(readUntil(
+      [&] {
+        return vt_.text(11, 27, 10) == " C  R  -> " && vt_.cursorRow() == 11 &&
+               vt_.cursorCol() == 37 && vt_.cursorVisible();
+      },
+      10s))
       << screenText();
   std::string edge;
   for (int i = 0; i < 31; ++i) edge += "═";
@@ -177,25 +183,27 @@ TEST_F(IlscalcOnPty, InitialMenuWithEscRedoOnARealTerminal) {
   EXPECT_EQ(vt_.text(6, 27, 2), "──");
   EXPECT_EQ(vt_.text(8, 27, 26), "C)reate new ILS data files");
   EXPECT_EQ(vt_.text(9, 27, 26), "R)ecall old ILS data files");
-  EXPECT_EQ(vt_.cursorRow(), 11);
-  EXPECT_EQ(vt_.cursorCol(), 37);
 
   type("c");
   const std::string confirm = "<Enter> to confirm; <Esc> to redo.";
   ASSERT_TRUE(readUntil([&] { return vt_.text(14, 23, 34) == confirm; }, 5s)) << screenText();
-  EXPECT_EQ(vt_.text(11, 37, 1), "C");
+  EXPECT_EQ(vt_.text(11, 37, 1), "C");  // echoed before the confirmation line
 
   type("\x1b");  // a lone Esc: told from an escape sequence by the quiet after it
-  ASSERT_TRUE(readUntil([&] { return vt_.rowTrimmed(14).empty(); }, 5s)) << screenText();
-  EXPECT_EQ(vt_.text(11, 37, 1), " ");
+  // The screen changes in steps; wait for the last of them.
+  ASSERT_TRUE(readUntil(
+      [&] {
+        return vt_.rowTrimmed(14).empty() && vt_.text(11, 37, 1) == " " && vt_.cursorVisible() &&
+               vt_.cursorRow() == 11 && vt_.cursorCol() == 37;
+      },
+      5s))
+      << screenText();
   EXPECT_EQ(vt_.text(4, 24, 1), "╔");  // the box stays
-  EXPECT_TRUE(vt_.cursorVisible());
-  EXPECT_EQ(vt_.cursorRow(), 11);
-  EXPECT_EQ(vt_.cursorCol(), 37);
 
   type("r");
-  ASSERT_TRUE(readUntil([&] { return vt_.text(14, 23, 34) == confirm; }, 5s)) << screenText();
-  EXPECT_EQ(vt_.text(11, 37, 1), "R");
+  ASSERT_TRUE(readUntil(
+      [&] { return vt_.text(14, 23, 34) == confirm && vt_.text(11, 37, 1) == "R"; }, 5s))
+      << screenText();
   EXPECT_TRUE(vt_.unknown().empty()) << vt_.unknown().front();
 }
 
