@@ -78,7 +78,7 @@ std::string Console::pollKey() {
 void Console::pause(double seconds) {
   if (!pending_.empty()) return;
   render();
-  std::string k = nextKey(static_cast<int>(seconds * 1000));
+  std::string k = nextKey(seconds > 0 ? static_cast<int>(seconds * 1000) : 0);
   if (!k.empty()) pending_.push_back(k);
 }
 

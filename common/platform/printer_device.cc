@@ -101,7 +101,9 @@ bool PrinterDevice::open() {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &oldPipeAction_);
     std::fflush(nullptr);
-    pipe_ = ::popen(command.c_str(), "w");
+    // The command's own output would land on the program's screen; keep it off the terminal.
+    const std::string quiet = "( " + command + " ) >/dev/null 2>&1";
+    pipe_ = ::popen(quiet.c_str(), "w");
     if (pipe_ == nullptr) {
       ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
       return false;
