@@ -1,0 +1,13 @@
+// The h and k consistency tables: 100h and 100k of every laboratory and material, marked
+// against the critical values, in blocks of at most 11 materials.
+#pragma once
+
+#include "common/console/console.h"
+#include "ilscalc/shell/study.h"
+
+namespace ils {
+
+// Printer Menu item 5. Refuses, printing nothing, while no statistics exist.
+void printHKTables(Console& con, Study& s);
+
+}  // namespace ils

@@ -1,0 +1,93 @@
+#include "ilscalc/reports/precision_summary.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "common/kit/numfmt.h"
+#include "common/kit/printout.h"
+#include "ilscalc/reports/report_frame.h"
+
+namespace ils {
+
+namespace {
+
+// Template t has t - 1 decimals; all are 12 characters wide.
+constexpr std::array<const char*, 11> kSummaryTemplates = {
+    "",             " #########. ", "  #####.#   ", "   ####.##  ", "    ###.### ", "    ##.#### ",
+    "    #.##### ", "   #.###### ", "  #.####### ", " #.######## ", " .######### "};
+
+constexpr double kIndexFactor = static_cast<double>(2.8f);
+constexpr double kRelFactor = 279.9999952316284;
+
+// The single-precision value nearest 10^e.
+float displayScale(int e) {
+  const std::string text = "1e" + std::to_string(e);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+void printRelR(Printer& pr, const Study& s, int i) {
+  if (s.matMean(i) != 0) {
+    pr.printLine(formatUsing("  ###.## %", {s.sR(i) / s.matMean(i) * kRelFactor}));
+  } else {
+    pr.printLine("undefined");
+  }
+}
+
+}  // namespace
+
+void printPrecisionSummary(Console& con, Study& s) {
+  if (refuseWithoutStats(con, s)) return;
+  startPrintout(con, s.studyTitle);
+  Printer& pr = con.printer();
+  const bool dayToDay = s.dupMode == 1;
+  pr.newLine();
+  pr.newLine();
+  pr.moveToColumn(18);
+  pr.printLine("SUMMARY of STATISTICAL DATA");
+  pr.newLine();
+  pr.newLine();
+  if (dayToDay) {
+    pr.printLine("MATERIAL  #LABS     MEAN       s(min)      s(r)/r      s(R)/R     /R(rel)");
+    pr.printLine("--------  -----  ----------  ----------  ----------  ----------  ---------");
+  } else {
+    pr.printLine("MATERIAL  #LABS     MEAN       s(min)      s(R)          R        R (rel)");
+    pr.printLine("________  _____  __________  __________  __________  __________  _________");
+  }
+  pr.newLine();
+
+  for (int i = 1; i <= s.matCount; ++i) {
+    const int e = s.scalePower(i);
+    const double scale = displayScale(e);
+    const int q = std::clamp(e, -5, 2);
+    const char* meanTmpl = kSummaryTemplates[static_cast<size_t>(3 - q)];
+    const char* spreadTmpl = kSummaryTemplates[static_cast<size_t>(5 - q)];
+    auto spread = [&](double v) { pr.print(formatUsing(spreadTmpl, {v})); };
+
+    pr.moveToColumn(4);
+    pr.print(materialLetter(i));
+    pr.moveToColumn(11);
+    pr.print(formatUsing(" ##", {static_cast<double>(s.labsUsed(i))}));
+    pr.moveToColumn(16);
+    pr.print(formatUsing(meanTmpl, {scale * s.matMean(i)}));
+    spread(scale * s.sMin(i));
+    if (dayToDay) {
+      spread(scale * s.sMatDay(i));
+      spread(scale * s.sR(i));
+      pr.newLine();
+      pr.moveToColumn(40);
+      spread(scale * s.sMatDay(i) * kIndexFactor);
+      spread(scale * s.sR(i) * kIndexFactor);
+    } else {
+      spread(scale * s.sR(i));
+      spread(scale * s.sR(i) * kIndexFactor);
+    }
+    printRelR(pr, s, i);
+  }
+  printFormFeedLine(con);
+  con.clear();
+  finishPrintout(con);
+}
+
+}  // namespace ils

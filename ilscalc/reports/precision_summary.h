@@ -1,0 +1,13 @@
+// The summary of statistical data: one row per material (two in day-to-day mode) with the
+// number of laboratories, mean, s(min), s(R), R and R(rel) in entered units.
+#pragma once
+
+#include "common/console/console.h"
+#include "ilscalc/shell/study.h"
+
+namespace ils {
+
+// Printer Menu item 6. Refuses, printing nothing, while no statistics exist.
+void printPrecisionSummary(Console& con, Study& s);
+
+}  // namespace ils
