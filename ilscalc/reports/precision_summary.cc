@@ -8,6 +8,7 @@
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
 #include "ilscalc/reports/report_frame.h"
+#include "ilscalc/stats/material_stats.h"
 
 namespace ils {
 
@@ -27,8 +28,13 @@ float displayScale(int e) {
   return std::strtof(text.c_str(), nullptr);
 }
 
+// A statistic the data could not give takes the place of its 12-character value.
+constexpr const char* kUndefinedCell = "  undefined ";
+
 void printRelR(Printer& pr, const Study& s, int i) {
-  if (s.matMean(i) != 0) {
+  if (isUndefinedStat(s.matMean(i)) || isUndefinedStat(s.sR(i))) {
+    pr.printLine("undefined");
+  } else if (s.matMean(i) != 0) {
     pr.printLine(formatUsing("  ###.## %", {s.sR(i) / s.matMean(i) * kRelFactor}));
   } else {
     pr.printLine("undefined");
@@ -63,25 +69,30 @@ void printPrecisionSummary(Console& con, Study& s) {
     const int q = std::clamp(e, -5, 2);
     const char* meanTmpl = kSummaryTemplates[static_cast<size_t>(3 - q)];
     const char* spreadTmpl = kSummaryTemplates[static_cast<size_t>(5 - q)];
-    auto spread = [&](double v) { pr.print(formatUsing(spreadTmpl, {v})); };
+    // The spread `stat` in entered units, times `factor` for a limit.
+    auto spread = [&](double stat, double factor = 1.0) {
+      pr.print(isUndefinedStat(stat) ? kUndefinedCell
+                                     : formatUsing(spreadTmpl, {scale * stat * factor}));
+    };
 
     pr.moveToColumn(4);
     pr.print(materialLetter(i));
     pr.moveToColumn(11);
     pr.print(formatUsing(" ##", {static_cast<double>(s.labsUsed(i))}));
     pr.moveToColumn(16);
-    pr.print(formatUsing(meanTmpl, {scale * s.matMean(i)}));
-    spread(scale * s.sMin(i));
+    pr.print(isUndefinedStat(s.matMean(i)) ? kUndefinedCell
+                                           : formatUsing(meanTmpl, {scale * s.matMean(i)}));
+    spread(s.sMin(i));
     if (dayToDay) {
-      spread(scale * s.sMatDay(i));
-      spread(scale * s.sR(i));
+      spread(s.sMatDay(i));
+      spread(s.sR(i));
       pr.newLine();
       pr.moveToColumn(40);
-      spread(scale * s.sMatDay(i) * kIndexFactor);
-      spread(scale * s.sR(i) * kIndexFactor);
+      spread(s.sMatDay(i), kIndexFactor);
+      spread(s.sR(i), kIndexFactor);
     } else {
-      spread(scale * s.sR(i));
-      spread(scale * s.sR(i) * kIndexFactor);
+      spread(s.sR(i));
+      spread(s.sR(i), kIndexFactor);
     }
     printRelR(pr, s, i);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ilscalc/reports/report_test_support.h"
+#include "ilscalc/stats/material_stats.h"
 
 namespace ils {
 namespace {
@@ -75,6 +76,26 @@ TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
              spaces(39) + "     28.000 " + "     56.000 " + "  112.00 %",
              "\f"});
   EXPECT_EQ(con.printed().bytes, expected);
+}
+
+// Statistics the data cannot give (one laboratory: no s(R); none: nothing at all) print as
+// "undefined" in their columns.
+TEST(PrecisionSummary, UndefinedStatistics) {
+  Study s = makeStudy(2, 3, 2);
+  s.statsAvailable = -1;
+  setMaterial(s, 1, 0, 1, 12.5, 0.25, kUndefinedStat);
+  setMaterial(s, 2, 0, 0, kUndefinedStat, kUndefinedStat, kUndefinedStat);
+
+  ScriptedConsole con({" "});
+  printPrecisionSummary(con, s);
+
+  const std::vector<std::string> out = testing::printedLines(con.printed().bytes);
+  ASSERT_EQ(out.size(), 14u);
+  EXPECT_EQ(out[11], "   A" + spaces(6) + "  1  " + "     12.50  " + "     0.2500 " +
+                         "  undefined " + "  undefined " + "undefined");
+  EXPECT_EQ(out[12], "   B" + spaces(6) + "  0  " + "  undefined " + "  undefined " +
+                         "  undefined " + "  undefined " + "undefined");
+  EXPECT_EQ(out[13], "\f");
 }
 
 TEST(PrecisionSummary, RefusesWithoutStatistics) {

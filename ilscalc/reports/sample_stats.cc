@@ -42,8 +42,7 @@ void printSampleStats(Console& con, Study& s) {
   for (;;) {
     con.locate(4, 1);
     con.print("Enter the letter for the desired material: ");
-    int16_t m = s.matCount;
-    readMaterialLetter(con, s.matCount, m);
+    const int m = readMaterialLetter(con, s.matCount);
     printMaterialStats(con, s, m);
     ++count;
     con.newLine();

@@ -1,0 +1,122 @@
+#include "ilscalc/reports/sample_stats.h"
+
+#include <gtest/gtest.h>
+
+#include "ilscalc/reports/report_test_support.h"
+
+namespace ils {
+namespace {
+
+using testing::makeStudy;
+using testing::printedLines;
+
+Study statsStudy(int mats, int labs) {
+  Study s = makeStudy(mats, labs, 2);
+  s.statsAvailable = -1;
+  for (int m = 1; m <= mats; ++m) s.labsUsed(m) = static_cast<int16_t>(labs);
+  return s;
+}
+
+// The report after its three heading lines, as a list of "A", "B", … for each material block
+// (its first line) and "FF" for a form-feed line. Every form-feed line but the last must be a
+// page break: four empty lines follow it.
+std::vector<std::string> layout(const std::string& bytes) {
+  const std::vector<std::string> ls = printedLines(bytes);
+  std::vector<std::string> out;
+  const std::string head = "          Material ";
+  for (size_t i = 3; i < ls.size(); ++i) {
+    if (ls[i].compare(0, head.size(), head) == 0) out.push_back(ls[i].substr(head.size()));
+    if (ls[i] == "\f") {
+      out.push_back("FF");
+      if (i + 1 < ls.size()) {
+        EXPECT_TRUE(i + 4 < ls.size() && ls[i + 1].empty() && ls[i + 2].empty() &&
+                    ls[i + 3].empty() && ls[i + 4].empty())
+            << "page break at line " << i;
+      }
+    }
+  }
+  return out;
+}
+
+using Layout = std::vector<std::string>;
+
+// 66 lines and 10 laboratories: (66 - 6) / 21 = 2 blocks per page.
+TEST(SampleStats, AllMaterialsTwoPerPage) {
+  Study s = statsStudy(5, 10);
+  ScriptedConsole con({Key::Enter, " "});
+  printSampleStats(con, s);
+  EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "B", "FF", "C", "D", "FF", "E", "FF"}));
+  EXPECT_TRUE(con.scriptDone());
+}
+
+TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
+  Study s = statsStudy(3, 4);  // 60 / 15 = 4 per page
+  ScriptedConsole con({Key::Enter, " "});
+  printSampleStats(con, s);
+  EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "B", "C", "FF"}));
+  // Each block is labCount + 10 lines: heading 3, blocks 3 x 14, the form-feed line.
+  EXPECT_EQ(printedLines(con.printed().bytes).size(), 3u + 3u * 14u + 1u);
+}
+
+// Individual mode counts every block printed, the same material again included, and breaks
+// the page before the next block after every second one.
+TEST(SampleStats, IndividualMaterials) {
+  Study s = statsStudy(3, 10);
+  ScriptedConsole con({"i", " ", "z", "b", "y", "a", "y", "b", "n"});
+  printSampleStats(con, s);
+  EXPECT_EQ(con.beeps(), 1);  // "z" names no material
+  EXPECT_EQ(layout(con.printed().bytes), (Layout{"B", "A", "FF", "B", "FF"}));
+  EXPECT_TRUE(con.scriptDone());
+  EXPECT_EQ(con.screen().rowTrimmed(4), "");
+}
+
+TEST(SampleStats, IndividualQuestionScreen) {
+  Study s = statsStudy(3, 2);
+  ScriptedConsole con({"i", " ", "c"});
+  EXPECT_THROW(printSampleStats(con, s), ScriptEnded);
+  EXPECT_EQ(con.screen().rowTrimmed(4), "Enter the letter for the desired material: C");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "");
+  EXPECT_EQ(con.screen().rowTrimmed(6),
+            "Do you wish to print statistics for another material? (Y or N) ->");
+}
+
+TEST(SampleStats, ChoiceScreen) {
+  Study s = statsStudy(1, 2);
+  ScriptedConsole con;
+  EXPECT_THROW(printSampleStats(con, s), ScriptEnded);
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "If you want to print the statistics for all materials, touch <ENTER>.");
+  EXPECT_EQ(con.screen().rowTrimmed(5),
+            "If you want to print each material individually, touch any other key.");
+  EXPECT_EQ(con.printed().bytes, "");
+}
+
+// A page too short for one block (perPage would be 0, or negative) puts each block on a page
+// of its own.
+TEST(SampleStats, PageTooShortForOneBlock) {
+  struct Case {
+    int labs, pageLength;
+  };
+  for (Case c : {Case{50, 66}, Case{3, 0}, Case{3, -100}, Case{3, 20}}) {
+    Study s = statsStudy(3, c.labs);
+    s.pageLength = static_cast<int16_t>(c.pageLength);
+    EXPECT_EQ(blocksPerPage(s), 1);
+    ScriptedConsole con({Key::Enter, " "});
+    printSampleStats(con, s);
+    EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "FF", "B", "FF", "C", "FF"}))
+        << c.labs << " labs, page length " << c.pageLength;
+  }
+}
+
+TEST(SampleStats, RefusesWithoutStatistics) {
+  Study s = makeStudy(2, 3, 2);
+  testing::WatchedConsole con;
+  printSampleStats(con, s);
+  EXPECT_EQ(con.printed().bytes, "");
+  ASSERT_EQ(con.pausedRow4.size(), 1u);
+  EXPECT_EQ(con.pausedRow4[0],
+            "No statistics are available. Return to the Main Menu to calculate them.");
+}
+
+}  // namespace
+}  // namespace ils
