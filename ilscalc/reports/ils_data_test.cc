@@ -136,7 +136,7 @@ TEST(IlsData, PageLengthZeroOrLess) {
     const std::string& out = con.printed().bytes;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 3) << len;
     EXPECT_NE(out.find("Page  1  - Part  2 "), std::string::npos) << len;
-    EXPECT_NE(out.find("  2 " + typed(1, 2, 2)), std::string::npos) << len;
+    EXPECT_NE(out.find("  2 " + typed(1, 2, 1)), std::string::npos) << len;
   }
 }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string>
 
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
 #include "ilscalc/reports/report_frame.h"
 #include "ilscalc/stats/material_stats.h"
+#include "ilscalc/stats/material_stats_view.h"
 
 namespace ils {
 
@@ -19,26 +19,11 @@ constexpr std::array<const char*, 11> kSummaryTemplates = {
     "",             " #########. ", "  #####.#   ", "   ####.##  ", "    ###.### ", "    ##.#### ",
     "    #.##### ", "   #.###### ", "  #.####### ", " #.######## ", " .######### "};
 
-constexpr double kIndexFactor = static_cast<double>(2.8f);
-constexpr double kRelFactor = 279.9999952316284;
-
-// The single-precision value nearest 10^e.
-float displayScale(int e) {
-  const std::string text = "1e" + std::to_string(e);
-  return std::strtof(text.c_str(), nullptr);
-}
-
-// A statistic the data could not give takes the place of its 12-character value.
-constexpr const char* kUndefinedCell = "  undefined ";
-
-void printRelR(Printer& pr, const Study& s, int i) {
-  if (isUndefinedStat(s.matMean(i)) || isUndefinedStat(s.sR(i))) {
-    pr.printLine("undefined");
-  } else if (s.matMean(i) != 0) {
-    pr.printLine(formatUsing("  ###.## %", {s.sR(i) / s.matMean(i) * kRelFactor}));
-  } else {
-    pr.printLine("undefined");
-  }
+// A statistic in entered units in its 12-character column. One the data could not give reads
+// "undefined", keeping the column's closing blank so that it stays apart from the next column.
+std::string cell(const char* tmpl, float scale, double stat, double factor = 1.0) {
+  if (isUndefinedStat(stat)) return "  undefined ";
+  return formatStatistic(tmpl, scale, stat, factor);
 }
 
 }  // namespace
@@ -65,14 +50,13 @@ void printPrecisionSummary(Console& con, Study& s) {
 
   for (int i = 1; i <= s.matCount; ++i) {
     const int e = s.scalePower(i);
-    const double scale = displayScale(e);
+    const float scale = displayScale(s, i);
     const int q = std::clamp(e, -5, 2);
     const char* meanTmpl = kSummaryTemplates[static_cast<size_t>(3 - q)];
     const char* spreadTmpl = kSummaryTemplates[static_cast<size_t>(5 - q)];
     // The spread `stat` in entered units, times `factor` for a limit.
     auto spread = [&](double stat, double factor = 1.0) {
-      pr.print(isUndefinedStat(stat) ? kUndefinedCell
-                                     : formatUsing(spreadTmpl, {scale * stat * factor}));
+      pr.print(cell(spreadTmpl, scale, stat, factor));
     };
 
     pr.moveToColumn(4);
@@ -80,8 +64,7 @@ void printPrecisionSummary(Console& con, Study& s) {
     pr.moveToColumn(11);
     pr.print(formatUsing(" ##", {static_cast<double>(s.labsUsed(i))}));
     pr.moveToColumn(16);
-    pr.print(isUndefinedStat(s.matMean(i)) ? kUndefinedCell
-                                           : formatUsing(meanTmpl, {scale * s.matMean(i)}));
+    pr.print(cell(meanTmpl, scale, s.matMean(i)));
     spread(s.sMin(i));
     if (dayToDay) {
       spread(s.sMatDay(i));
@@ -94,7 +77,7 @@ void printPrecisionSummary(Console& con, Study& s) {
       spread(s.sR(i));
       spread(s.sR(i), kIndexFactor);
     }
-    printRelR(pr, s, i);
+    pr.printLine(formatRelativeR("  ###.## %", s.sR(i), s.matMean(i), "undefined"));
   }
   printFormFeedLine(con);
   con.clear();

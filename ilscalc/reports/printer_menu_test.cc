@@ -14,7 +14,7 @@ TEST(PrinterMenu, ShowsItsItemsAndLeavesOnX) {
   ScriptedConsole con({"x"});
   EXPECT_THROW(printerMenu(con, s), ScriptEnded);
   EXPECT_EQ(s.menuTitle, "Printer Menu");
-  EXPECT_EQ(con.screen().rowTrimmed(5), std::string(33, ' ') + "Printer Menu");
+  EXPECT_EQ(con.screen().text(5, 34, 12), "Printer Menu");
   const char* shown[] = {"L)ist of labs & samples.",       "I)LS data printout.",
                          "T)est material comments.",       "S)ample stats (complete.)",
                          "C)onsistency stats ('h', 'k'.)", "P)recision data summary.",

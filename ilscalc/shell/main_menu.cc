@@ -2,6 +2,7 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/printout.h"
+#include "ilscalc/reports/printer_menu.h"
 #include "ilscalc/shell/study_files.h"
 
 namespace ils {
@@ -26,6 +27,7 @@ void mainMenu(Console& con, Study& s) {
         saveStudyFiles(con, s);
         break;
       case 4:  // print data or statistics
+        printerMenu(con, s);
         break;
       case 5:
         printerSettings(con, s.pageLength);
