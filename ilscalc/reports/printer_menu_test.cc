@@ -41,5 +41,30 @@ TEST(PrinterMenu, RunsTheReportsAndReturns) {
   EXPECT_DOUBLE_EQ(con.clock(), 12.0);  // three refusals of 4 seconds
 }
 
+// A printer that fails in mid-report loses the rest of that report, but the program goes on:
+// the user is told, and the menu comes back with the study as it was. In individual mode the
+// report stops asking for materials once the printer has failed.
+TEST(PrinterMenu, PrinterFailureInMidReport) {
+  Study s = makeStudy(3, 10, 2);
+  s.statsAvailable = -1;
+  ScriptedConsole con({"s", Key::Enter, "i", " ", "a"});
+  con.printed().failAfter = 400;
+  EXPECT_THROW(printerMenu(con, s), ScriptEnded);
+  EXPECT_GT(con.printed().bytes.size(), 200u);
+  EXPECT_LE(con.printed().bytes.size(), 400u);
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "The printer stopped before the end of this report, so it is not complete.");
+
+  // Once more, the h and k tables failing after their heading, then leaving the menu.
+  ScriptedConsole again({"c", Key::Enter, " ", " ", "x", Key::Enter});
+  again.printed().failAfter = 200;
+  printerMenu(again, s);
+  EXPECT_TRUE(again.scriptDone());
+  EXPECT_EQ(again.printed().bytes.rfind(testing::headingLines(), 0), 0u);  // starts with it
+  EXPECT_LE(again.printed().bytes.size(), 200u);
+  EXPECT_EQ(s.statsAvailable, -1);
+  EXPECT_EQ(s.labsUsed.dim(0), 3);
+}
+
 }  // namespace
 }  // namespace ils

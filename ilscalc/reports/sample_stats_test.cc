@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ilscalc/reports/report_test_support.h"
+#include "ilscalc/stats/material_stats.h"
 
 namespace ils {
 namespace {
@@ -56,6 +57,45 @@ TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
   EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "B", "C", "FF"}));
   // Each block is labCount + 10 lines: heading 3, blocks 3 x 14, the form-feed line.
   EXPECT_EQ(printedLines(con.printed().bytes).size(), 3u + 3u * 14u + 1u);
+}
+
+// The whole report for two one-laboratory materials on pages of 20 lines: (20 - 6) / 12 = 1
+// block per page, so a page break (form feed and four empty lines) stands between them.
+TEST(SampleStats, WholeReportOneBlockPerPage) {
+  Study s = makeStudy(2, 1, 6);
+  s.statsAvailable = -1;
+  s.pageLength = 20;
+  s.matDescription(1) = "Rubber";
+  s.labsUsed(1) = 1;
+  s.cellMean(1, 1) = 12.5;
+  s.cellSD(1, 1) = 0.5;
+  s.hPct(1, 1) = s.kPct(1, 1) = 9999;
+  s.matMean(1) = 12.5;
+  s.sMin(1) = 0.5;
+  s.sR(1) = kUndefinedStat;
+  s.scalePower(2) = 2;
+  s.cellMean(2, 1) = kMissingValue;
+  s.matMean(2) = s.sMin(2) = s.sR(2) = kUndefinedStat;
+
+  ScriptedConsole con({Key::Enter, " "});
+  printSampleStats(con, s);
+
+  const std::string top = "No.  Print the ILS data table for individual replicate values.";
+  const std::string cols = "     Lab mean    s        d      %h    %k";
+  EXPECT_EQ(con.printed().bytes,
+            testing::headingLines() +
+                testing::lines({"          Material A", "Description: Rubber", "",
+                                "Lab  Test Results (multiply by 10^ 0 except %h & %k)", top, cols,
+                                " 1  12.5000   0.5000   0.0000 9999  9999 ",
+                                "Material Mean =   12.50000000", "s(min) =    0.50000000",
+                                "s(R) =     undefined", "R    =     undefined; R (rel) = Undefined",
+                                "\f", "", "", "", "",
+                                "          Material B", "Description: ", "",
+                                "Lab  Test Results (multiply by 10^ 2 except %h & %k)", top, cols,
+                                " 1       No data for this laboratory",
+                                "Material Mean =     undefined", "s(min) =     undefined",
+                                "s(R) =     undefined", "R    =     undefined; R (rel) = Undefined",
+                                "\f"}));
 }
 
 // Individual mode counts every block printed, the same material again included, and breaks
