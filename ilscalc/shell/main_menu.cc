@@ -2,6 +2,7 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/printout.h"
+#include "ilscalc/entry/data_input_menu.h"
 #include "ilscalc/reports/printer_menu.h"
 #include "ilscalc/shell/study_files.h"
 
@@ -20,6 +21,7 @@ void mainMenu(Console& con, Study& s) {
     const int choice = menuChoice(con, s.menuTitle, items);
     switch (choice) {
       case 1:  // input ILS data
+        dataInputMenu(con, s);
         break;
       case 2:  // calculate statistics
         break;
