@@ -1,0 +1,144 @@
+#include "ilseval/shell/ilseval.h"
+
+#include "common/kit/menu.h"
+#include "common/kit/prompts.h"
+#include "ilseval/shell/edit_menu.h"
+#include "ilseval/shell/eval_file.h"
+#include "ilseval/shell/keyboard_entry.h"
+#include "ilseval/shell/transfer.h"
+
+namespace ils {
+
+namespace {
+
+const MenuItems kInitialItems = {"transfer stats from ILSCALC file", "create new EVAL data file",
+                                 "recall old EVAL data file", "x exit program"};
+
+const MenuItems kMainItems = {"display input data",
+                              "edit input data",
+                              "calculate method constants",
+                              "model constants summaries",
+                              "table of precision estimates",
+                              "print results on printer",
+                              "store data",
+                              "x exit program"};
+
+void resetState(EvalData& d) {
+  d.fileOk = -1;
+  d.hasMinSD = 0;
+  d.dataSaved = -1;
+  d.dataTransferred = 0;
+  d.calcMenuUsed = 0;
+  d.dataEntered = 0;
+  d.dataSorted = 0;
+  d.genDone = 0;
+  d.constDone = 0;
+  d.relDone = 0;
+  d.pageLength = 66;
+}
+
+// The data directory: empty, or a path ending in a separator.
+std::string normaliseDir(std::string dir) {
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  return dir;
+}
+
+void askDataDir(Console& con, EvalData& d) {
+  con.clear();
+  con.locate(2, 27);
+  con.print("EVALUATION of ILS STATISTICS");
+  con.locate(4, 5);
+  con.printLine("If you wish to to store and retrieve data files from a device or");
+  con.printLine("directory other than the one that contains this program, please");
+  con.printLine("enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
+  d.dataDir = normaliseDir(readText(con, "retains the current directory for data storage: "));
+}
+
+void introduce(Console& con) {
+  con.printLine();
+  con.printLine("You may: Transfer statistics from an existing ILS data file,");
+  con.printLine("         Create an EVAL file and enter statistics from the keyboard, or");
+  con.printLine("         Recall statistics from an existing EVAL data file.");
+  con.printLine();
+  con.print("Touch any key to continue.  ");
+  const std::string key = con.waitKey();
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127) con.print(key);
+  con.clear();
+}
+
+// The Initial Menu until one of its options has produced EVAL data.
+void obtainData(Console& con, EvalData& d) {
+  d.menuTitle = "Initial Menu";
+  for (;;) {
+    switch (menuChoice(con, d.menuTitle, kInitialItems)) {
+      case 1:
+        if (checkStudyFiles(con, d)) {
+          const int16_t saved = d.dataSaved;
+          d.dataSaved = 0;
+          showPleaseWait(con);
+          if (readStudy(con, d)) return;
+          d.dataSaved = saved;
+        }
+        break;
+      case 2:
+        keyboardEntry(con, d);
+        if (d.dataEntered) return;
+        break;
+      case 3:
+        recallEvalData(con, d);
+        if (d.dataEntered) return;
+        break;
+      default:
+        endProgram();
+    }
+  }
+}
+
+}  // namespace
+
+void runIlseval(Console& con, EvalData& d) {
+  resetState(d);
+  askDataDir(con, d);
+  introduce(con);
+  obtainData(con, d);
+  con.clear();
+  if (d.evalCount < 3) {
+    con.clear();
+    con.printLine("Data for at least three test materials are required.");
+    endProgram();
+  }
+  showPleaseWait(con);
+  con.clear();
+
+  for (;;) {
+    d.menuTitle = "Main Menu";
+    switch (menuChoice(con, d.menuTitle, kMainItems)) {
+      case 1:  // display input data, sorting it: attached by the input-data display
+        break;
+      case 2:
+        editMenu(con, d);
+        break;
+      case 3:  // calculate method constants: attached by the Calculation Menu
+        break;
+      case 4:  // model constants summaries: attached by the Summary Menu
+        break;
+      case 5:  // table of precision estimates: attached by the prediction table
+        break;
+      case 6:  // print results on printer: attached by the printed model results
+        break;
+      case 7:
+        storeEvalData(con, d);
+        break;
+      default:
+        if (d.dataSaved != -1) {
+          con.locate(3, 4);
+          con.print("Data may be lost if it is not saved before exiting program!");
+          // A store that failed keeps the program, and the data, for another try.
+          if (!storeEvalData(con, d)) break;
+        }
+        endProgram();
+    }
+  }
+}
+
+}  // namespace ils

@@ -1,0 +1,17 @@
+// Putting the materials in ascending order of their means.
+#pragma once
+
+#include "common/console/console.h"
+#include "ilseval/shell/eval_data.h"
+
+namespace ils {
+
+// Shows "PLEASE WAIT", sorts the materials (entry number, mean, reproducibility SD and, when
+// present, minimum SD travel together) by ascending mean, materials with equal means keeping
+// their order, and sets dataSorted.
+void sortByMean(Console& con, EvalData& d);
+
+// The sort alone, without the notice and without touching dataSorted.
+void sortMaterials(EvalData& d);
+
+}  // namespace ils

@@ -1,0 +1,218 @@
+#include "ilseval/shell/transfer.h"
+
+#include <cmath>
+#include <utility>
+
+#include "common/kit/printout.h"
+#include "common/kit/prompts.h"
+#include "common/kit/records.h"
+#include "ilseval/shell/file_names.h"
+#include "ilseval/shell/materials.h"
+
+namespace ils {
+
+double scaleByPowerOfTen(double value, int power) {
+  if (value == 0) return value;
+  // Powers of ten up to 10^22 are exact doubles, so one multiplication or division rounds
+  // only once: a stored 1234.5 with power -2 gives exactly the double nearest 12.345.
+  const int p = power < 0 ? -power : power;
+  double ten = 1;
+  if (p <= 22) {
+    for (int i = 0; i < p; ++i) ten *= 10;
+  } else {
+    ten = std::pow(10.0, p);
+  }
+  return power < 0 ? value / ten : value * ten;
+}
+
+namespace {
+
+std::string countProblem(const std::string& file, const char* what, int v) {
+  return file + ":1: the number of " + what + " (" + std::to_string(v) + ") is not valid";
+}
+
+// Reads and discards `k` numbers.
+bool skipNumbers(RecordReader& in, int k) {
+  double ignored = 0;
+  for (int i = 0; i < k; ++i) {
+    if (!in.dbl(ignored)) return false;
+  }
+  return true;
+}
+
+std::string letter(int i) { return std::string(1, static_cast<char>(64 + i)); }
+
+// What the confirmation screen should point out about the statistics taken over.
+struct StudyNotes {
+  std::string undefined;  // letters of materials holding the study's "undefined" marker
+  bool allZero = true;    // every mean and SD is 0: the statistics were never calculated
+};
+
+std::string readStudyFilesNoted(std::string_view adm, const std::string& admName,
+                                std::string_view sta, const std::string& staName, EvalData& out,
+                                StudyNotes& notes) {
+  RecordReader a(adm, admName);
+  std::string title;
+  int16_t matCount = 0, labCount = 0, repCount = 0, dupMode = 0;
+  if (!a.text(title) || !a.integer(matCount) || !a.integer(labCount) || !a.integer(repCount) ||
+      !a.integer(dupMode)) {
+    return a.error();
+  }
+  if (matCount < 0) return countProblem(admName, "materials", matCount);
+  if (labCount < 0) return countProblem(admName, "laboratories", labCount);
+  if (repCount < 0) return countProblem(admName, "replicates", repCount);
+
+  out.evalTitle = std::move(title);
+  out.studyLabCount = labCount;
+  out.studyRepCount = repCount;
+  out.studyDupMode = dupMode;
+  out.allocate(matCount);
+  const size_t s = static_cast<size_t>(matCount) + 1;
+  out.scalePowerIn.assign(s, 0);
+  out.labsUsedIn.assign(s, 0);
+  if (dupMode != 0) {
+    out.matDupsIn.assign(s, 0);
+  } else {
+    out.matDupsIn.clear();
+  }
+  for (int i = 1; i <= matCount; ++i) {
+    std::string description;
+    if (!a.text(description)) return a.error();
+    if (dupMode != 0 && !a.integer(out.matDupsIn[i])) return a.error();
+  }
+
+  RecordReader t(sta, staName);
+  for (int i = 1; i <= matCount; ++i) {
+    out.entryNo[i] = static_cast<int16_t>(i);
+    double mean = 0, sMin = 0, sR = 0;
+    if (!t.integer(out.scalePowerIn[i]) || !t.integer(out.labsUsedIn[i]) || !t.dbl(mean)) {
+      return t.error();
+    }
+    if (dupMode != 0 && out.matDupsIn[i] != 0 && !skipNumbers(t, 2)) return t.error();
+    if (!t.dbl(sMin) || !t.dbl(sR)) return t.error();
+    if (mean == kStudyUndefined || sMin == kStudyUndefined || sR == kStudyUndefined) {
+      notes.undefined += (notes.undefined.empty() ? "" : ", ") + letter(i);
+    }
+    if (mean != 0 || sMin != 0 || sR != 0) notes.allZero = false;
+    const int power = out.scalePowerIn[i];
+    out.evalMean[i] = scaleByPowerOfTen(mean, power);
+    out.evalMinSD[i] = scaleByPowerOfTen(sMin, power);
+    out.evalReproSD[i] = scaleByPowerOfTen(sR, power);
+    if (!std::isfinite(out.evalMean[i]) || !std::isfinite(out.evalMinSD[i]) ||
+        !std::isfinite(out.evalReproSD[i])) {
+      return staName + ": material " + letter(i) + ": the scale exponent " +
+             std::to_string(power) + " is out of range";
+    }
+    // Per laboratory: 100h, 100k and their flags; cell mean, SD and deviation; the results.
+    for (int l = 1; l <= labCount; ++l) {
+      if (!skipNumbers(t, 4 + 3 + repCount)) return t.error();
+    }
+  }
+  if (!t.atEnd()) {
+    return t.error() + " (the statistics do not match the study's counts in " + admName + ")";
+  }
+  out.hasMinSD = -1;
+  if (matCount == 0) notes.allZero = false;
+  return "";
+}
+
+}  // namespace
+
+std::string readStudyFiles(std::string_view adm, const std::string& admName, std::string_view sta,
+                           const std::string& staName, EvalData& out) {
+  StudyNotes notes;
+  return readStudyFilesNoted(adm, admName, sta, staName, out, notes);
+}
+
+bool checkStudyFiles(Console& con, EvalData& d) {
+  d.baseName = enterFileName(con, d);
+  const std::string admFile = d.baseName + ".ADM";
+  const std::string staFile = d.baseName + ".STA";
+  d.fileOk = -1;
+  if (!fileTest(con, admFile, d.fileOk)) {
+    con.printLine("No ILS file '" + admFile + "' exists in directory " + d.dataDir);
+    if (askYesNo(con, "Do you wish to see a list of ILS file names?")) listFiles(con, d, "*.ADM");
+    con.clear();
+    d.fileOk = -1;
+    return false;
+  }
+  d.fileOk = -1;
+  if (!fileTest(con, staFile, d.fileOk)) {
+    con.clear();
+    con.locate(5, 5);
+    con.printLine("The file '" + d.baseName + "' does not have stored statistics.");
+    con.printLine("If you wish to evaluate the statistics for this ILS, return to the");
+    con.printLine("ILSCALC program to calculate and store the statistics for this ILS, or");
+    con.printLine("you may select another ILS file name.");
+    con.printLine();
+    if (askYesNo(con, "Do you wish to see a list of ILS statistics files?")) {
+      listFiles(con, d, "*.STA");
+    }
+    con.clear();
+    d.fileOk = -1;
+    return false;
+  }
+  return true;
+}
+
+bool readStudy(Console& con, EvalData& d) {
+  const std::string admFile = d.baseName + ".ADM";
+  const std::string staFile = d.baseName + ".STA";
+  const std::optional<std::string> adm = con.files().read(admFile);
+  const std::optional<std::string> sta = con.files().read(staFile);
+  EvalData fresh;
+  StudyNotes notes;
+  std::string problem;
+  if (!adm) {
+    problem = admFile + ": the file can no longer be opened";
+  } else if (!sta) {
+    problem = staFile + ": the file can no longer be opened";
+  } else {
+    problem = readStudyFilesNoted(*adm, admFile, *sta, staFile, fresh, notes);
+  }
+  if (!problem.empty()) {
+    showFileProblem(con, "The ILS study " + d.baseName + " cannot be read:", problem,
+                    "Nothing was taken from it. Check the study in ILSCALC or choose another.");
+    return false;
+  }
+
+  d.evalTitle = std::move(fresh.evalTitle);
+  d.studyLabCount = fresh.studyLabCount;
+  d.studyRepCount = fresh.studyRepCount;
+  d.studyDupMode = fresh.studyDupMode;
+  d.matDupsIn = std::move(fresh.matDupsIn);
+  d.scalePowerIn = std::move(fresh.scalePowerIn);
+  d.labsUsedIn = std::move(fresh.labsUsedIn);
+  takeMaterials(d, fresh);
+  d.dataTransferred = -1;
+  d.hasMinSD = -1;
+
+  con.clear();
+  con.locate(4, 1);
+  con.printLine("You have recalled the ILS statistics for " + d.evalTitle);
+  con.printLine();
+  if (!notes.undefined.empty()) {
+    con.printLine("Caution: the study holds no statistics for material(s) " + notes.undefined);
+    con.printLine("(too few laboratories with data). Delete them with the Edit Menu.");
+    con.printLine();
+  }
+  if (notes.allZero) {
+    con.printLine("Caution: every statistic of this study is 0. Calculate the statistics in");
+    con.printLine("ILSCALC and store them before evaluating them.");
+    con.printLine();
+  }
+  const bool right = askYesNo(con, "Is this the correct ILS file?");
+  con.clear();
+  if (right) return true;
+  con.locate(4, 1);
+  con.printLine("You must restart the program to select the proper file name.");
+  con.printLine();
+  if (askYesNo(con, "Do you wish to see a list of existing ILS statistics files?")) {
+    listFiles(con, d, "*.STA");
+  }
+  con.newLine();
+  con.printLine("Exiting the ILSEVAL program.");
+  endProgram();
+}
+
+}  // namespace ils
