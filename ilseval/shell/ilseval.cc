@@ -37,10 +37,12 @@ void resetState(EvalData& d) {
   d.pageLength = 66;
 }
 
-// The data directory: empty, or a path ending in a separator.
+// The data directory: empty, or the path typed ending in one separator, a backslash unless the
+// path is written with "/" only.
 std::string normaliseDir(std::string dir) {
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
-  return dir;
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
+  const bool slashes = dir.find('\\') == std::string::npos && dir.find('/') != std::string::npos;
+  return dir + (slashes ? '/' : '\\');
 }
 
 void askDataDir(Console& con, EvalData& d) {
@@ -52,6 +54,8 @@ void askDataDir(Console& con, EvalData& d) {
   con.printLine("directory other than the one that contains this program, please");
   con.printLine("enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
   d.dataDir = normaliseDir(readText(con, "retains the current directory for data storage: "));
+  // Printouts without a printer of their own go to a file in the data directory.
+  con.printerSink().setDataDir(d.dataDir);
 }
 
 void introduce(Console& con) {

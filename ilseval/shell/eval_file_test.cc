@@ -1,0 +1,225 @@
+#include "ilseval/shell/eval_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/console/scripted_console.h"
+
+namespace ils {
+namespace {
+
+// Two materials with minimum SDs, titled ABC, entry numbers given.
+EvalData sample(std::vector<int16_t> en = {0, 1, 2}) {
+  EvalData d;
+  d.evalTitle = "ABC";
+  d.hasMinSD = -1;
+  d.allocate(2);
+  d.entryNo = std::move(en);
+  d.evalMean = {0, 12.25, 40};
+  d.evalReproSD = {0, 1.5, 3.75};
+  d.evalMinSD = {0, 2.5, 1.25};
+  d.dataEntered = -1;
+  return d;
+}
+
+const std::string kSampleBytes = "\"ABC\",-1,2\r\n1,12.25,1.5\r\n2.5\r\n2,40,3.75\r\n1.25\r\n\x1a";
+
+void runUntilSpent(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ScriptEnded&) {
+  }
+}
+
+TEST(EvalFileBytes, RecordsOfTheFile) {
+  EXPECT_EQ(evalFileBytes(sample()), kSampleBytes);
+
+  EvalData d = sample({0, 7, 3});  // entry numbers are renumbered in the file
+  d.hasMinSD = 0;
+  d.evalTitle = "Say \"hi\"";
+  d.evalMean[1] = 1.0 / 3;
+  d.evalReproSD[2] = 1.5e-18;
+  EXPECT_EQ(evalFileBytes(d),
+            "\"Say 'hi'\",0,2\r\n1,.3333333333333333,1.5\r\n2,40,1.5D-18\r\n\x1a");
+}
+
+TEST(ReadEvalFile, AcceptsTheFormsArchivedAndExchangedFilesUse) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"as stored", kSampleBytes},
+      {"LF line ends, no end byte", "\"ABC\",-1,2\n1,12.25,1.5\n2.5\n2,40,3.75\n1.25\n"},
+      {"zeros before the point, E and D exponents, blanks",
+       " \"ABC\" , -1 , 2\r\n 1 , 1.225E+01 , 0.15D1\r\n 2.5\r\n2,4.0e1,375d-2\r\n1.25"},
+      {"flag written as 1, unquoted title", "ABC,1,2\r\n1,12.25,1.5\r\n2.5\r\n2,40,3.75\r\n1.25"},
+      {"everything on one line", "\"ABC\",-1,2,1,12.25,1.5,2.5,2,40,3.75,1.25\x1a garbage"},
+  };
+  for (const Case& c : cases) {
+    EvalData d;
+    EXPECT_EQ(readEvalFile(c.bytes, "X.DTM", d), "") << c.name;
+    EXPECT_EQ(d.evalTitle, "ABC") << c.name;
+    EXPECT_EQ(d.hasMinSD, -1) << c.name;
+    EXPECT_EQ(d.evalCount, 2) << c.name;
+    EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2})) << c.name;
+    EXPECT_EQ(d.evalMean, (std::vector<double>{0, 12.25, 40})) << c.name;
+    EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 1.5, 3.75})) << c.name;
+    EXPECT_EQ(d.evalMinSD, (std::vector<double>{0, 2.5, 1.25})) << c.name;
+  }
+}
+
+TEST(ReadEvalFile, ShortOrMalformedFilesAreReportedWithTheirName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "D.DTM:1: text expected"},
+      {"\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a", "D.DTM:4: number expected"},
+      {"\"T\",-1,1\r\n1,1,1\r\n\x1a", "D.DTM:3: number expected"},
+      {"\"T\",0,2\r\n1,1,1\r\n2,abc,2\r\n", "D.DTM:3: number expected"},
+      {"\"T\",0,-2\r\n", "D.DTM:1: the number of materials (-2) is not valid"},
+      {"\"T\",0,40000\r\n", "D.DTM:1: whole number from -32768 to 32767 expected"},
+  };
+  for (const auto& [bytes, message] : cases) {
+    EvalData d;
+    EXPECT_EQ(readEvalFile(bytes, "D.DTM", d), message) << bytes;
+  }
+}
+
+TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
+  ScriptedConsole con({"mydata.xyz", Key::Enter, "k"});
+  con.memFiles().put("C:/EVAL/mydata.dtm", kSampleBytes);
+  EvalData d;
+  d.dataDir = "C:\\EVAL\\";
+  recallEvalData(con, d);
+  EXPECT_EQ(d.baseName, "C:\\EVAL\\MYDATA");
+  EXPECT_EQ(d.dataEntered, -1);
+  EXPECT_EQ(d.evalCount, 2);
+  EXPECT_EQ(d.evalMinSD[2], 1.25);
+  EXPECT_EQ(con.screen().rowTrimmed(17),
+            std::string(17, ' ') + "EVAL data has been read from file C:\\EVAL\\MYDATA.DTM");
+  EXPECT_EQ(con.screen().rowTrimmed(18), std::string(17, ' ') + "Touch any key to continue.");
+  EXPECT_TRUE(con.scriptDone());
+}
+
+TEST(RecallEvalData, MissingFileOffersTheList) {
+  ScriptedConsole con({"none", Key::Enter, "y", "k"});
+  con.memFiles().put("A.DTM", kSampleBytes);
+  con.memFiles().put("B.STA", "");
+  EvalData d;
+  runUntilSpent([&] { recallEvalData(con, d); });
+  EXPECT_TRUE(con.scriptDone());
+  EXPECT_EQ(d.dataEntered, 0);
+  EXPECT_EQ(d.fileOk, -1);
+  EXPECT_EQ(con.screen().rowTrimmed(1), "");  // cleared on the way out
+
+  ScriptedConsole seen({"none", Key::Enter, "y"});
+  seen.memFiles().put("A.DTM", kSampleBytes);
+  runUntilSpent([&] { recallEvalData(seen, d); });
+  EXPECT_EQ(seen.screen().rowTrimmed(2), "An EVAL data file NONE does not exist.");
+  EXPECT_EQ(seen.screen().rowTrimmed(4), "Do you wish to see a list of EVAL files (Y or N) -> Y");
+  std::string all;
+  for (int r = 1; r <= kRows; ++r) all += seen.screen().rowTrimmed(r) + "\n";
+  EXPECT_NE(all.find("A.DTM"), std::string::npos);
+  EXPECT_NE(all.find("Touch any key to continue."), std::string::npos);
+}
+
+TEST(RecallEvalData, MalformedFileLeavesTheDataAsTheyWere) {
+  ScriptedConsole con({"bad", Key::Enter});
+  con.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a");
+  EvalData d;
+  runUntilSpent([&] { recallEvalData(con, d); });
+  EXPECT_EQ(d.dataEntered, 0);
+  EXPECT_EQ(d.evalCount, 0);
+  EXPECT_TRUE(d.evalMean.empty());
+  EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data file BAD.DTM cannot be read:");
+  EXPECT_EQ(con.screen().rowTrimmed(6), "   BAD.DTM:4: number expected");
+}
+
+TEST(StoreEvalData, RenumbersInMemoryAndInTheFile) {
+  ScriptedConsole con({"y", "n", "k"});
+  EvalData d = sample({0, 3, 1});
+  d.baseName = "C:\\EVAL\\ABC";
+  d.dataSaved = 0;
+  con.memFiles().put("C:/EVAL/ABC.DTM", "old");  // the current name is used without asking
+  EXPECT_TRUE(storeEvalData(con, d));
+  EXPECT_EQ(*con.memFiles().read("C:\\EVAL\\ABC.DTM"), kSampleBytes);
+  EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2}));
+  EXPECT_EQ(d.dataSaved, -1);
+  EXPECT_EQ(con.screen().rowTrimmed(1), "");
+}
+
+TEST(StoreEvalData, ScreensOfTheNameDialogue) {
+  ScriptedConsole con({"y", "y", "new", Key::Enter});
+  EvalData d = sample();
+  d.baseName = "OLD";
+  con.memFiles().put("NEW.DTM", "x");
+  runUntilSpent([&] { storeEvalData(con, d); });
+  EXPECT_EQ(con.screen().rowTrimmed(4), "");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "A file named NEW.DTM already exists.  CAUTION:");
+  EXPECT_EQ(con.screen().rowTrimmed(6),
+            "This data will overwrite it.  Want to use this filename anyway? (Y or N) ->");
+
+  // "N" goes back to the name question with the old name.
+  ScriptedConsole back({"y", "y", "new", Key::Enter, "n"});
+  back.memFiles().put("NEW.DTM", "x");
+  runUntilSpent([&] { storeEvalData(back, d); });
+  EXPECT_EQ(back.screen().rowTrimmed(4), "   The current file name is OLD");
+  EXPECT_EQ(back.screen().rowTrimmed(5), "");
+  EXPECT_EQ(back.screen().rowTrimmed(6), "Do you want to use a different filename? (Y or N) ->");
+  EXPECT_EQ(*back.memFiles().read("NEW.DTM"), "x");
+}
+
+TEST(StoreEvalData, NewNameBecomesTheBaseName) {
+  ScriptedConsole con({"y", "y", "fresh", Key::Enter, "k", "y", "n", "k"});
+  EvalData d = sample();
+  d.baseName = "OLD";
+  EXPECT_TRUE(storeEvalData(con, d));
+  EXPECT_EQ(d.baseName, "FRESH");
+  EXPECT_EQ(*con.memFiles().read("FRESH.DTM"), kSampleBytes);
+  EXPECT_FALSE(con.memFiles().read("OLD.DTM"));
+  // The next store proposes the new name.
+  EXPECT_TRUE(storeEvalData(con, d));
+  EXPECT_TRUE(con.scriptDone());
+}
+
+TEST(StoreEvalData, FailedWriteSaysWhy) {
+  ScriptedConsole con({"y", "y", "other", Key::Enter});
+  con.memFiles().failWrites = "No space left on device";
+  EvalData d = sample({0, 3, 1});
+  d.baseName = "OLD";
+  d.dataSaved = 0;
+  runUntilSpent([&] { storeEvalData(con, d); });
+  EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data could not be stored in OTHER.DTM:");
+  EXPECT_EQ(con.screen().rowTrimmed(6), "   No space left on device");
+}
+
+TEST(StoreEvalData, FailedWriteReturnsFalseWithTheDataUnchanged) {
+  ScriptedConsole con({"y", "y", "other", Key::Enter, "k"});
+  con.memFiles().failWrites = "No space left on device";
+  EvalData d = sample({0, 3, 1});
+  d.baseName = "OLD";
+  d.dataSaved = 0;
+  EXPECT_FALSE(storeEvalData(con, d));
+  EXPECT_EQ(d.baseName, "OLD");
+  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 3, 1}));
+  EXPECT_TRUE(con.memFiles().paths().empty());
+  EXPECT_EQ(con.screen().rowTrimmed(1), "");
+}
+
+TEST(StoreEvalData, NothingToStore) {
+  ScriptedConsole con({"k"});
+  EvalData d;
+  EXPECT_TRUE(storeEvalData(con, d));
+  ScriptedConsole seen;
+  runUntilSpent([&] { storeEvalData(seen, d); });
+  EXPECT_EQ(seen.screen().rowTrimmed(4),
+            "   You have not entered or transferred statistics for evaluation yet.");
+  EXPECT_EQ(seen.screen().rowTrimmed(5),
+            "   You must do this before you can store this data in an EVAL file.");
+  EXPECT_EQ(seen.screen().rowTrimmed(6), "   Touch any key to return to the menu.");
+  EXPECT_TRUE(con.memFiles().paths().empty());
+}
+
+}  // namespace
+}  // namespace ils
