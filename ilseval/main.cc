@@ -1,1 +1,10 @@
-int main() { return 0; }
+// ILSEVAL: EVALUATION of ILS STATISTICS.
+#include "common/console/terminal_main.h"
+#include "ilseval/shell/ilseval.h"
+
+int main() {
+  return ils::runOnTerminal([](ils::Console& con) {
+    ils::EvalData data;
+    ils::runIlseval(con, data);
+  });
+}
