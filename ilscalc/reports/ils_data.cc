@@ -68,8 +68,8 @@ void printIlsData(Console& con, Study& s) {
   if (refuseWithoutData(con, s)) return;
   startPrintout(con, s.studyTitle);
   Printer& pr = con.printer();
-  // Only the laboratory lines are counted; a page length of 6 or less breaks before every
-  // laboratory, which is the most the paper can take.
+  // Only the laboratory lines are counted. A page too short for one laboratory (a page length
+  // of 0 or less included) breaks before every laboratory and still ends.
   const int limit = s.pageLength - 6;
   const int labLines = s.dupMode != 0 ? 2 * s.repCount + 1 : s.repCount + 1;
   int page = 1, part = 0, used = 0;
