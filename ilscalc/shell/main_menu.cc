@@ -5,6 +5,7 @@
 #include "ilscalc/entry/data_input_menu.h"
 #include "ilscalc/reports/printer_menu.h"
 #include "ilscalc/shell/study_files.h"
+#include "ilscalc/stats/calculate_menu.h"
 
 namespace ils {
 
@@ -24,6 +25,7 @@ void mainMenu(Console& con, Study& s) {
         dataInputMenu(con, s);
         break;
       case 2:  // calculate statistics
+        calculateMenu(con, s);
         break;
       case 3:  // save files to disk
         saveStudyFiles(con, s);

@@ -82,4 +82,22 @@ void prepareScaledResults(Study& s) {
   }
 }
 
+void rescaleStatistics(Study& s, int m, int16_t fromPower) {
+  if (fromPower == s.scalePower(m)) return;
+  const double f = powerOfTen(fromPower - s.scalePower(m));
+  auto scale = [f](double& v) {
+    if (!isUndefinedStat(v)) v *= f;
+  };
+  scale(s.matMean(m));
+  scale(s.sCellMeans(m));
+  scale(s.sMin(m));
+  scale(s.sR(m));
+  if (s.dupMode != 0) scale(s.sMatDay(m));
+  for (int l = 1; l <= s.labCount; ++l) {
+    scale(s.cellMean(m, l));
+    scale(s.cellSD(m, l));
+    scale(s.cellDev(m, l));
+  }
+}
+
 }  // namespace ils

@@ -21,4 +21,10 @@ int16_t scaleExponent(float max, float min, int16_t previous);
 // scaledResult = result x 10^-scalePower for every result, the missing ones included.
 void prepareScaledResults(Study& s);
 
+// Brings the statistics of material m, held in the units of 10^fromPower, to the units of its
+// present scalePower: the means and standard deviations are multiplied by
+// 10^(fromPower - scalePower); markers of absent laboratories and undefined values stay.
+// Used when statistics were loaded or computed before the exponent changed.
+void rescaleStatistics(Study& s, int m, int16_t fromPower);
+
 }  // namespace ils
