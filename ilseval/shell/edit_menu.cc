@@ -68,9 +68,11 @@ void listForEdit(Console& con, const EvalData& d) {
   con.print("Editing input data for");
   printCentredTitle(con, 2, d.evalTitle);
   con.locate(3, 1);
-  con.print(std::string("            Sample          Reproduc-") + (d.hasMinSD ? "         Minimum" : ""));
+  con.print(std::string("            Sample          Reproduc-") +
+            (d.hasMinSD ? "         Minimum" : ""));
   con.locate(4, 1);
-  con.print(std::string("IN.  EN.     Mean           ability SD") + (d.hasMinSD ? "           SD" : ""));
+  con.print(std::string("IN.  EN.     Mean           ability SD") +
+            (d.hasMinSD ? "           SD" : ""));
   con.locate(5, 1);
   con.print(std::string(78, '-'));
   con.locate(25, 1);

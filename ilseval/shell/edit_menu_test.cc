@@ -155,7 +155,8 @@ TEST(AddData, Screens) {
   const Screen& s = con.screen();
   EXPECT_EQ(s.rowTrimmed(2), std::string(24, ' ') + "Adding Additional Statistics to");
   EXPECT_EQ(s.rowTrimmed(3), std::string(34, ' ') + "Edit test");
-  EXPECT_EQ(s.rowTrimmed(4), "Each material requires a mean and a reproducibility SD and minimum SD.");
+  EXPECT_EQ(s.rowTrimmed(4),
+            "Each material requires a mean and a reproducibility SD and minimum SD.");
   EXPECT_EQ(s.rowTrimmed(5),
             "How many data sets do you wish to add? [Enter number 0 to abort] 2");
   EXPECT_EQ(s.rowTrimmed(6), "Data for  5  materials will be increased to  7 .");
@@ -168,7 +169,8 @@ TEST(AddData, Screens) {
   std::vector<Typed> script = entries({"1", "0.1", ".01", ".001"});
   ScriptedConsole list(script);
   runUntilSpent([&] { addData(list, d); });
-  EXPECT_EQ(list.screen().rowTrimmed(6), " 1    6       0.10000000      0.01000000      0.00100000");
+  EXPECT_EQ(list.screen().rowTrimmed(6),
+            " 1    6       0.10000000      0.01000000      0.00100000");
   EXPECT_EQ(list.screen().regionTop(), 6);
 }
 

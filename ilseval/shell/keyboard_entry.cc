@@ -67,9 +67,11 @@ void keyboardEntry(Console& con, EvalData& d) {
   con.locate(1, 4);
   con.print("Enter the materials in the order you wish them numbered:");
   con.locate(3, 1);
-  con.print(std::string("Entry     Sample        Reproduc-     ") + (hasMinSD ? "Minimum       " : ""));
+  con.print(std::string("Entry     Sample        Reproduc-     ") +
+            (hasMinSD ? "Minimum       " : ""));
   con.locate(4, 1);
-  con.print(std::string("Number     Mean         ability SD    ") + (hasMinSD ? "  SD          " : ""));
+  con.print(std::string("Number     Mean         ability SD    ") +
+            (hasMinSD ? "  SD          " : ""));
   con.locate(5, 1);
   con.print(std::string(78, '-'));
   con.setRegion(8, 25);
