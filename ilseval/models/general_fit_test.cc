@@ -9,30 +9,9 @@
 namespace ils {
 namespace {
 
+using testing::Line;
 using testing::makeEvalData;
-
-// Weighted least squares of y = A + B x written from its centred form, independently of the
-// sums the program uses: B = sum w (x - xw)(y - yw) / sum w (x - xw)^2, A = yw - B xw.
-struct Line {
-  double a, b;
-};
-Line weightedLine(const std::vector<double>& x, const std::vector<double>& y,
-                  const std::vector<double>& w) {
-  double sw = 0, swx = 0, swy = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    sw += w[i];
-    swx += w[i] * x[i];
-    swy += w[i] * y[i];
-  }
-  const double xw = swx / sw, yw = swy / sw;
-  double num = 0, den = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    num += w[i] * (x[i] - xw) * (y[i] - yw);
-    den += w[i] * (x[i] - xw) * (x[i] - xw);
-  }
-  const double b = num / den;
-  return {yw - b * xw, b};
-}
+using testing::weightedLine;
 
 double sgnRoot(double v) { return v < 0 ? -std::sqrt(-v) : std::sqrt(v); }
 

@@ -14,7 +14,10 @@
 namespace ils {
 namespace {
 
+using testing::f13;
+using testing::Line;
 using testing::makeEvalData;
+using testing::weightedLine;
 
 // Means, s(R) and s(min) of five materials, each multiplied back from its scaled units.
 EvalData transferred() {
@@ -25,12 +28,6 @@ EvalData transferred() {
   d.dataTransferred = -1;
   d.dataSaved = 0;
   return d;
-}
-
-std::string f13(double v) {
-  char b[400];
-  std::snprintf(b, sizeof b, "%13.8f", v);
-  return b;
 }
 
 std::vector<std::string> lines(const std::string& bytes) {
@@ -49,25 +46,6 @@ size_t find(const std::vector<std::string>& v, const std::string& line) {
   }
   ADD_FAILURE() << "no line " << line;
   return 0;
-}
-
-struct Line {
-  double a, b;
-};
-// Weighted least squares from the centred form.
-Line weightedLine(const std::vector<double>& x, const std::vector<double>& y,
-                  const std::vector<double>& w) {
-  double sw = 0, swx = 0, swy = 0, num = 0, den = 0;
-  for (size_t i = 0; i < x.size(); ++i) {
-    sw += w[i];
-    swx += w[i] * x[i];
-    swy += w[i] * y[i];
-  }
-  for (size_t i = 0; i < x.size(); ++i) {
-    num += w[i] * (x[i] - swx / sw) * (y[i] - swy / sw);
-    den += w[i] * (x[i] - swx / sw) * (x[i] - swx / sw);
-  }
-  return {swy / sw - num / den * swx / sw, num / den};
 }
 
 double root(double v) { return v < 0 ? -std::sqrt(-v) : std::sqrt(v); }

@@ -1,6 +1,7 @@
 // EVAL data for the model tests, built from plain lists (index 1 is the first entry).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,36 @@ inline EvalData makeEvalData(const std::vector<double>& means, const std::vector
   d.dataEntered = -1;
   d.dataSorted = -1;
   return d;
+}
+
+// Weighted least squares of y = A + B x written from its centred form, independently of the
+// sums the program uses: B = sum w (x - xw)(y - yw) / sum w (x - xw)^2, A = yw - B xw.
+struct Line {
+  double a, b;
+};
+inline Line weightedLine(const std::vector<double>& x, const std::vector<double>& y,
+                         const std::vector<double>& w) {
+  double sw = 0, swx = 0, swy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sw += w[i];
+    swx += w[i] * x[i];
+    swy += w[i] * y[i];
+  }
+  const double xw = swx / sw, yw = swy / sw;
+  double num = 0, den = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    num += w[i] * (x[i] - xw) * (y[i] - yw);
+    den += w[i] * (x[i] - xw) * (x[i] - xw);
+  }
+  const double b = num / den;
+  return {yw - b * xw, b};
+}
+
+// A value as "####.########" shows it, written with the C library's own conversion.
+inline std::string f13(double v) {
+  char b[400];
+  std::snprintf(b, sizeof b, "%13.8f", v);
+  return b;
 }
 
 }  // namespace ils::testing

@@ -2,6 +2,8 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
+#include "ilseval/models/calculation_menu.h"
+#include "ilseval/models/print_results.h"
 #include "ilseval/shell/edit_menu.h"
 #include "ilseval/shell/eval_file.h"
 #include "ilseval/shell/keyboard_entry.h"
@@ -122,13 +124,15 @@ void runIlseval(Console& con, EvalData& d) {
       case 2:
         editMenu(con, d);
         break;
-      case 3:  // calculate method constants: attached by the Calculation Menu
+      case 3:
+        calculationMenu(con, d);
         break;
       case 4:  // model constants summaries: attached by the Summary Menu
         break;
       case 5:  // table of precision estimates: attached by the prediction table
         break;
-      case 6:  // print results on printer: attached by the printed model results
+      case 6:
+        printResults(con, d);
         break;
       case 7:
         storeEvalData(con, d);
