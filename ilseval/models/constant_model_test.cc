@@ -26,7 +26,7 @@ const char* const kRegression =
     "Regression analysis suggests that, at the 95 % confidence level, your data";
 const char* const kRange = "may not be estimated properly over the concentration range of the ILS";
 
-// Runs the screen up to its key wait and returns the console for inspection.
+// Runs the screen up to its key wait, leaving it on the console for inspection.
 void runUntilKey(ScriptedConsole& con, EvalData& d) {
   EXPECT_THROW(constantModel(con, d), ScriptEnded);
 }
