@@ -1,0 +1,125 @@
+#include "ilseval/summaries/prediction_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/kit/numfmt.h"
+#include "common/kit/printout.h"
+#include "common/kit/prompts.h"
+#include "ilseval/models/model_math.h"
+#include "ilseval/models/model_text.h"
+
+namespace ils {
+
+namespace {
+
+constexpr int kMaxLevels = 10;
+
+// The heading, the symbols and one row per level, the same on the screen and on paper.
+void writeTable(ReportOut& out, const EvalData& d, const std::vector<double>& levels) {
+  out.moveToColumn(24);
+  out.printLine("PREDICTED REPRODUCIBILITY INDEX");
+  out.printLine();
+  out.moveToColumn(10);
+  out.printLine("Reproducibility Index Symbols:");
+  out.moveToColumn(10);
+  out.printLine("R(c) = error minimized relative to Concentration");
+  out.moveToColumn(10);
+  out.printLine("R(r) = error minimized relative to Reproducibility");
+  out.printLine();
+  out.moveToColumn(12);
+  out.print("Analyte Content");
+  out.moveToColumn(31);
+  out.print("Predicted R(c)");
+  out.moveToColumn(50);
+  out.printLine("Predicted R(r)");
+  out.moveToColumn(12);
+  out.printLine(std::string(52, '_'));
+
+  const GeneralFit& f = d.genReproR;
+  for (double level : levels) {
+    out.moveToColumn(12);
+    out.print(numOrUndefined(kValueTemplate, level));
+    out.moveToColumn(31);
+    out.print(numOrUndefined(kValueTemplate, modelSD(level, f.aC, f.bC)));
+    out.moveToColumn(50);
+    out.print(numOrUndefined(kValueTemplate, modelSD(level, f.aR, f.bR)));
+    out.newLine();
+  }
+}
+
+// Asks for the levels until the user accepts them. The count is asked again, without a
+// message, until it lies between 1 and 10: a table needs at least one level.
+std::vector<double> askLevels(Console& con) {
+  for (;;) {
+    int n = 0;
+    do {
+      n = readInt(con, "How many analyte levels (10 max) do you wish in the table? - ");
+    } while (n < 1 || n > kMaxLevels);
+    std::vector<double> levels(static_cast<size_t>(n), 0.0);
+    con.printLine();
+    con.printLine("Enter the levels in increasing analyte content:");
+    for (int i = 1; i <= n; ++i) {
+      // The level's number is the prompt, so a refused entry shows it again.
+      levels[static_cast<size_t>(i - 1)] = readNumber(
+          con, formatUsing("##", {static_cast<double>(i)}) + " - ", NumType::Double);
+    }
+    con.printLine();
+    const bool accepted = askYesNo(con, "Are these values satisfactory?");
+    con.clear();
+    if (accepted) return levels;
+  }
+}
+
+}  // namespace
+
+void predictionTable(Console& con, EvalData& d) {
+  if (!d.genDone) {
+    con.clear();
+    con.locate(4, 1);
+    con.printLine("No constants have been calculated for the General Model. Use the");
+    con.printLine("general model option on the Calculate Menu to provide the constants.");
+    con.print("Press any key to return to the main menu");
+    con.waitKey();
+    con.clear();
+    return;
+  }
+  con.clear();
+  double lo = kUndefined, hi = kUndefined;
+  for (int i = 1; i <= d.evalCount; ++i) {
+    const double m = d.evalMean[static_cast<size_t>(i)];
+    if (i == 1 || m < lo) lo = m;
+    if (i == 1 || m > hi) hi = m;
+  }
+  con.locate(2, 13);
+  con.printLine("Preparing a table of predicted reproducibility indices:");
+  con.printLine();
+  con.printLine();
+  con.printLine("The ILS analyte content ranges from " + numOrUndefined(kValueTemplate, lo) +
+                " to " + numOrUndefined(kValueTemplate, hi));
+  con.printLine();
+
+  con.setRegion(6, 25);
+  const std::vector<double> levels = askLevels(con);
+  con.resetRegion();
+  con.clear();
+
+  con.locate(3, 1);
+  ConsoleOut out(con);
+  writeTable(out, d, levels);
+  con.printLine();
+  if (askYesNo(con, "Do you want to print this table on the printer?")) {
+    printPredictionTable(con, d, levels);
+  }
+  con.clear();
+}
+
+void printPredictionTable(Console& con, EvalData& d, const std::vector<double>& levels) {
+  startPrintout(con, d.evalTitle);
+  PrinterOut out(con.printer());
+  writeTable(out, d, levels);
+  out.printLine("\f");
+  finishPrintout(con);
+}
+
+}  // namespace ils
