@@ -89,7 +89,9 @@ TEST(InputDisplay, PagesKeepEveryRowInView) {
     EXPECT_EQ(s.rowTrimmed(5), std::string(78, '-')) << p.keys;
     EXPECT_EQ(s.text(6, 1, 2), twoColumns(p.first)) << p.keys;
     EXPECT_EQ(s.text(5 + rows, 1, 2), twoColumns(p.last)) << p.keys;
-    if (rows < 19) EXPECT_EQ(s.rowTrimmed(6 + rows), "") << p.keys;
+    if (rows < 19) {
+      EXPECT_EQ(s.rowTrimmed(6 + rows), "") << p.keys;
+    }
     EXPECT_EQ(s.rowTrimmed(25), kHint) << p.keys;
   }
   EvalData d = evalData(means, sds);
