@@ -8,6 +8,9 @@
 #include "ilseval/shell/eval_file.h"
 #include "ilseval/shell/keyboard_entry.h"
 #include "ilseval/shell/transfer.h"
+#include "ilseval/summaries/input_display.h"
+#include "ilseval/summaries/prediction_table.h"
+#include "ilseval/summaries/summary_menu.h"
 
 namespace ils {
 
@@ -119,7 +122,8 @@ void runIlseval(Console& con, EvalData& d) {
   for (;;) {
     d.menuTitle = "Main Menu";
     switch (menuChoice(con, d.menuTitle, kMainItems)) {
-      case 1:  // display input data, sorting it: attached by the input-data display
+      case 1:
+        displayInputData(con, d);
         break;
       case 2:
         editMenu(con, d);
@@ -127,9 +131,11 @@ void runIlseval(Console& con, EvalData& d) {
       case 3:
         calculationMenu(con, d);
         break;
-      case 4:  // model constants summaries: attached by the Summary Menu
+      case 4:
+        summaryMenu(con, d);
         break;
-      case 5:  // table of precision estimates: attached by the prediction table
+      case 5:
+        predictionTable(con, d);
         break;
       case 6:
         printResults(con, d);
