@@ -1,6 +1,7 @@
 // Speed of the statistics engine: the preparation pass plus the statistics of every material,
 // over large studies, in results per second.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <random>
@@ -42,8 +43,21 @@ Study syntheticStudy(int mats, int labs, int reps, int dupMode) {
   return s;
 }
 
+long peakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// The bytes of the study's numeric tables that the pass and the statistics read and write.
+double numericBytes(const Study& s) {
+  return 4.0 * (s.result.raw().size() + s.scaledResult.raw().size() + s.dupResult.raw().size()) +
+         8.0 * 3 * s.cellMean.raw().size() + 2.0 * 4 * s.hPct.raw().size();
+}
+
 void runStudy(benchmark::State& state, int mats, int labs, int reps, int dupMode) {
   Study s = syntheticStudy(mats, labs, reps, dupMode);
+  const long before = peakKb();
   for (auto _ : state) {
     prepareScaledResults(s);
     int few = 0;
@@ -55,6 +69,10 @@ void runStudy(benchmark::State& state, int mats, int labs, int reps, int dupMode
   const int64_t results = static_cast<int64_t>(mats) * labs * reps;
   state.SetItemsProcessed(state.iterations() * results);
   state.counters["results"] = static_cast<double>(results);
+  // Memory: the study's numeric tables, and how much the peak resident size grew while the
+  // engine ran (it allocates nothing of its own).
+  state.counters["tableKiB"] = numericBytes(s) / 1024;
+  state.counters["growthKiB"] = static_cast<double>(peakKb() - before);
   state.counters["results/s"] =
       benchmark::Counter(static_cast<double>(results), benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -26,7 +26,7 @@ int16_t percentOf(double num, double den) {
   if (den == 0 || isUndefinedStat(den)) return kUndefinedPct;
   const double q = num * 100 / den;
   if (!std::isfinite(q)) return kUndefinedPct;
-  const double r = std::nearbyint(q);  // the default rounding mode: nearest, ties to even
+  const double r = std::rint(q);  // the default rounding mode: nearest, ties to even
   if (r > 32767) return 32767;
   if (r < -32767) return -32767;
   return static_cast<int16_t>(r);

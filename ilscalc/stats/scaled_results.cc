@@ -42,43 +42,35 @@ void prepareScaledResults(Study& s) {
   const int n = s.repCount > 0 ? s.repCount : 0;
   const size_t cells = static_cast<size_t>(L) * n;
 
-  // First pass: the exponent of each material from its largest result.
+  // Material by material: for one with duplicates the averages of the pairs into result,
+  // then the exponent from its largest result, then its scaled results.
   int16_t e = 0;
   for (int m = 1; m <= s.matCount; ++m) {
-    const bool dups = s.dupMode != 0 && s.matDups(m) != 0;
-    float max = 0, min = 10;
-    if (dups) {
+    float* r = s.result.raw().data() + (m - 1) * cells;
+    if (s.dupMode != 0 && s.matDups(m) != 0) {
       const float* d = s.dupResult.raw().data() + (m - 1) * cells * 2;
-      for (size_t i = 0; i < cells; ++i, d += 2) {
-        if (d[0] == kMissingValue) continue;
-        const float x = (d[0] + d[1]) / 2;
-        if (x > max) max = x;
-        if (x < min) min = x;
-      }
-    } else {
-      const float* r = s.result.raw().data() + (m - 1) * cells;
-      for (size_t i = 0; i < cells; ++i) {
-        const float x = r[i];
-        if (x == kMissingValue) continue;
-        if (x > max) max = x;
-        if (x < min) min = x;
-      }
+      for (size_t i = 0; i < cells; ++i)
+        r[i] = d[2 * i] != kMissingValue ? (d[2 * i] + d[2 * i + 1]) / 2 : kMissingValue;
+    }
+    float max = 0, min = 10;
+    for (size_t i = 0; i < cells; ++i) {
+      const float x = r[i];
+      if (x == kMissingValue) continue;
+      if (x > max) max = x;
+      if (x < min) min = x;
     }
     e = scaleExponent(max, min, e);
     s.scalePower(m) = e;
-  }
-
-  // Second pass: duplicate averages and the scaled results.
-  for (int m = 1; m <= s.matCount; ++m) {
-    float* r = s.result.raw().data() + (m - 1) * cells;
+    // Every result lies within [min, max] or is the missing value, so the products stay
+    // within the float range unless the exponent is extreme; only then is each one checked.
+    const double scale = powerOfTen(-e);
     float* out = s.scaledResult.raw().data() + (m - 1) * cells;
-    if (s.dupMode != 0 && s.matDups(m) != 0) {
-      const float* d = s.dupResult.raw().data() + (m - 1) * cells * 2;
-      for (size_t i = 0; i < cells; ++i, d += 2)
-        r[i] = d[0] != kMissingValue ? (d[0] + d[1]) / 2 : kMissingValue;
+    const double largest = std::fmax(std::fmax(std::fabs(max), std::fabs(min)), kMissingValue);
+    if (largest * scale <= FLT_MAX) {
+      for (size_t i = 0; i < cells; ++i) out[i] = static_cast<float>(scale * r[i]);
+    } else {
+      for (size_t i = 0; i < cells; ++i) out[i] = scaledFloat(scale, r[i]);
     }
-    const double scale = powerOfTen(-s.scalePower(m));
-    for (size_t i = 0; i < cells; ++i) out[i] = scaledFloat(scale, r[i]);
   }
 }
 
