@@ -60,6 +60,11 @@ void showPleaseWait(Console& con) {
 }
 
 std::string editLine(Console& con, bool sameLine) {
+  return editLine(con, sameLine, [](const std::string& t) { return t.size() <= kMaxLine; });
+}
+
+std::string editLine(Console& con, bool sameLine,
+                     const std::function<bool(const std::string&)>& accept) {
   con.showCursor(true);
   std::string line;
   for (;;) {
@@ -76,7 +81,7 @@ std::string editLine(Console& con, bool sameLine) {
     }
     const bool printable = key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
                            key[0] != '\x7f';
-    if (!printable || line.size() >= kMaxLine) {
+    if (!printable || !accept(line + key)) {
       con.beep();
       continue;
     }

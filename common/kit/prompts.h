@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ void showPleaseWait(Console& con);
 // characters), Backspace removes the last one, Enter ends the line. Other keys beep.
 // The cursor then moves to the next line, or stays after the text when `sameLine`.
 std::string editLine(Console& con, bool sameLine = false);
+// The same, where `accept` decides whether a printable key may join the text typed so far
+// (it gets the text with the key added); a refused key beeps.
+std::string editLine(Console& con, bool sameLine,
+                     const std::function<bool(const std::string&)>& accept);
 
 // Whole line: prints the prompt, returns the line exactly as typed.
 std::string readLine(Console& con, std::string_view prompt, bool sameLine = false);

@@ -20,22 +20,6 @@ constexpr int kEchoWidth = kResultWidth + 1;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Erases the character before the cursor, which may sit at the end of the previous row.
-void eraseBack(Console& con) {
-  int row = con.row(), col = con.column();
-  if (col > 1) {
-    --col;
-  } else if (row > 1) {
-    --row;
-    col = kCols;
-  } else {
-    return;
-  }
-  con.locate(row, col);
-  con.print(" ");
-  con.locate(row, col);
-}
-
 // Ends the line unless that would scroll the region: callers of the field editors put the
 // cursor back on the field at once, and a scroll would move the field away from under it.
 void endLineInPlace(Console& con) {
@@ -52,32 +36,6 @@ std::string padCut(std::string s, size_t n) {
 }
 
 }  // namespace
-
-std::string editField(Console& con, const std::function<bool(const std::string&)>& accept) {
-  con.showCursor(true);
-  std::string line;
-  for (;;) {
-    const std::string key = con.waitKey();
-    if (key == "\r") return line;
-    if (key == "\b") {
-      if (line.empty()) {
-        con.beep();
-      } else {
-        line.pop_back();
-        eraseBack(con);
-      }
-      continue;
-    }
-    const bool printable =
-        key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != '\x7f';
-    if (!printable || !accept(line + key)) {
-      con.beep();
-      continue;
-    }
-    line += key;
-    con.print(key);
-  }
-}
 
 int16_t readNumberInRange(Console& con, int limit) {
   for (;;) {
@@ -130,7 +88,7 @@ std::string readResultText(Console& con) {
   };
   for (;;) {
     con.print(" ");
-    const std::string t = editField(con, fits);
+    const std::string t = editLine(con, true, fits);
     if (t.empty()) return t;
     const ResultFault fault = checkResultText(t);
     if (fault == ResultFault::None) {

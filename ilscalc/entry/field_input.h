@@ -65,10 +65,6 @@ std::string normaliseResultText(std::string_view t);
 float resultValue(std::string_view t);
 inline bool isMissing(float v) { return v == kMissingValue; }
 
-// Reads a line at the cursor with echo and Backspace, ending with Enter. A printable key is
-// taken only when `accept` allows the line with it; other keys beep. No line end is printed.
-std::string editField(Console& con, const std::function<bool(const std::string&)>& accept);
-
 // Prints a field's text at (row, col) over an echo of up to 13 characters, blanking the rest.
 void showFieldText(Console& con, int row, int col, const std::string& text);
 
