@@ -63,7 +63,8 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 std::string reason(int err) { return std::strerror(err); }
 
-// Writes every byte, retrying short writes; false with errno set on failure.
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -75,8 +76,6 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string DiskFileSystem::resolve(const std::string& path) {
   std::string p = path;

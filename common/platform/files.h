@@ -25,6 +25,9 @@ class FileSystem {
   bool exists(const std::string& path) { return read(path).has_value(); }
 };
 
+// Writes every byte to the descriptor, retrying short writes; false with errno set on failure.
+bool writeAll(int fd, std::string_view bytes);
+
 // Case-insensitive DOS wildcard match ("*" and "?").
 bool matchesPattern(std::string_view name, std::string_view pattern);
 

@@ -39,18 +39,6 @@ bool makeDirs(const std::string& dir) {
   return true;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 PrinterDevice::PrinterDevice(std::string serialPrefix) : serialPrefix_(std::move(serialPrefix)) {}
