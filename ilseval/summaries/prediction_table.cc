@@ -1,6 +1,5 @@
 #include "ilseval/summaries/prediction_table.h"
 
-#include <algorithm>
 #include <string>
 
 #include "common/kit/numfmt.h"
