@@ -231,11 +231,13 @@ TEST(IlscalcScenario, TypicalStudyFromCreationToEveryReport) {
   ASSERT_NE(pty.waitFor("Material: "), 0);
   pty.type("e");
   ASSERT_TRUE(pty.waitAt(1, 1, "Statistics for Material E"));
-  ASSERT_TRUE(pty.waitAt(11, 1, Line().at(1, " 8").at(10, "No data for this laboratory")));
+  ASSERT_TRUE(pty.waitAt(16, 1, "Do you wish to see the comments on this material? (Y or N) -> "));
+  EXPECT_EQ(pty.screen().rowTrimmed(11),
+            Line().at(1, " 8").at(10, "No data for this laboratory").str());
   const std::vector<std::string> summaryE = statsSummary(4);
   EXPECT_TRUE(closeLine(pty.screen().rowTrimmed(12), summaryE[0]));
   EXPECT_TRUE(closeLine(pty.screen().rowTrimmed(15), summaryE[3]));
-  ASSERT_NO_FATAL_FAILURE(drv.answer("Do you wish to see the comments on this material?", false));
+  pty.type("n");
   ASSERT_NO_FATAL_FAILURE(drv.answer("Do you wish to see results for another material?", false));
   ASSERT_TRUE(pty.waitAt(5, 33, "Calculate Menu"));
   ASSERT_NO_FATAL_FAILURE(drv.choose('x'));
