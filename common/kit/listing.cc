@@ -27,14 +27,25 @@ void showDirectoryListing(Console& con, const std::string& dir, const std::strin
   con.printLine(" Directory of " + shownDir);
   con.printLine();
   int linesOnPage = std::max(0, con.row() - 1);
-  for (size_t i = 0; i < names.size(); i += kPerRow) {
-    pageBreak(con, linesOnPage);
-    for (size_t j = i; j < std::min(names.size(), i + kPerRow); ++j) {
-      con.moveToColumn(1 + static_cast<int>(j - i) * kColumnWidth);
-      con.print(names[j].substr(0, kColumnWidth - 1));
+  // A name wider than a column takes as many columns as it needs, so it is shown whole.
+  int slot = 0;  // columns used on the current row
+  bool rowOpen = false;
+  for (const std::string& name : names) {
+    const int slots = std::min(kPerRow, static_cast<int>(name.size()) / kColumnWidth + 1);
+    if (rowOpen && slot + slots > kPerRow) {
+      con.newLine();
+      rowOpen = false;
     }
-    con.newLine();
+    if (!rowOpen) {
+      pageBreak(con, linesOnPage);
+      slot = 0;
+      rowOpen = true;
+    }
+    con.moveToColumn(1 + slot * kColumnWidth);
+    con.print(name);
+    slot += slots;
   }
+  if (rowOpen) con.newLine();
   pageBreak(con, linesOnPage);
   if (names.empty()) {
     con.printLine("File not found (" + pattern + ")");
