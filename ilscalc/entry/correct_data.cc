@@ -59,6 +59,7 @@ void correctCell(Console& con, Study& s, int m, int l, int h) {
         markCellMissing(s, m, l);
         for (int r = 1; r <= s.repCount; ++r) {
           const int rr = rowFor(r);
+          if (rr < con.screen().regionTop()) continue;  // scrolled away above the region
           for (int e = 1; e <= nd; ++e) showFieldText(con, rr, newValueColumn(dups, e), kMissingText);
         }
         return;

@@ -136,5 +136,25 @@ TEST(CorrectData, LongerTextShiftsTheOthersOfItsMaterial) {
   EXPECT_EQ(s.resultText(1, 1, 2), text12("-  1"));
 }
 
+TEST(CorrectData, MissingValueInACellTallerThanTheRegionLeavesTheHeaderAlone) {
+  // 15 laboratories: the list and its rule fill rows 1..17 and the region starts at row 18,
+  // so the heading and eight replicates scroll the region twice.
+  Study s = smallStudy(1, 15, 8);
+  std::vector<Typed> keys = {"1", Key::Enter, "a"};
+  for (int k = 1; k <= 7; ++k) keys.push_back(Key::Enter);
+  keys.push_back("999999");
+  keys.push_back(Key::Enter);
+  ScriptedConsole con(keys);
+  EXPECT_FALSE(runUntilSpent([&] { correctData(con, s); }));
+  const Screen& sc = con.screen();
+  EXPECT_EQ(sc.rowTrimmed(16), " 15 Lab 15");
+  EXPECT_EQ(sc.rowTrimmed(17), std::string(79, '-'));
+  // Replicates 1 and 2 have scrolled away; the rest show the missing text in both columns.
+  EXPECT_EQ(sc.rowTrimmed(18), "Replicate  3   " + kMiss + "      - - - -");
+  EXPECT_EQ(sc.rowTrimmed(23), "Replicate  8   " + kMiss + "      - - - -");
+  EXPECT_EQ(sc.rowTrimmed(24), "Do you wish to exit correction routine? (Y or N) ->");
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(s.resultText(1, 1, k), kMiss) << k;
+}
+
 }  // namespace
 }  // namespace ils
