@@ -58,6 +58,14 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
   con.printLine("The file " + file + " cannot be read:");
   con.printLine(error);
   con.printLine(std::string("The study goes on without the ") + without + " of that file.");
+  // The next save replaces the file, so its bytes are kept beside it for the user to repair.
+  const std::string copy = file + ".BAD";
+  const std::optional<std::string> bytes = con.files().read(file);
+  if (bytes && con.files().write(copy, *bytes).empty()) {
+    con.printLine("Its contents are kept in " + copy + ", since saving replaces it.");
+  } else {
+    con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
+  }
   touchAnyKey(con);
 }
 

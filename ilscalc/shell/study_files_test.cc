@@ -298,7 +298,20 @@ TEST(StudyFiles, DamagedFileMessageNamesTheFileAndThePlace) {
   EXPECT_EQ(con.screen().rowTrimmed(4), "The file C:\\ILSWORK\\STUDY1.STA cannot be read:");
   EXPECT_EQ(con.screen().rowTrimmed(5), "C:\\ILSWORK\\STUDY1.STA:2: number expected");
   EXPECT_EQ(con.screen().rowTrimmed(6), "The study goes on without the statistics of that file.");
-  EXPECT_EQ(con.screen().rowTrimmed(8), "Touch any key to continue.");
+  EXPECT_EQ(con.screen().rowTrimmed(7),
+            "Its contents are kept in C:\\ILSWORK\\STUDY1.STA.BAD, since saving replaces it.");
+  EXPECT_EQ(con.screen().rowTrimmed(9), "Touch any key to continue.");
+  EXPECT_EQ(con.memFiles().read("C:\\ILSWORK\\STUDY1.STA.BAD"), "0,1\r\n");
+}
+
+TEST(StudyFiles, DamagedFileWhoseCopyFailsSaysSavingReplacesIt) {
+  ScriptedConsole con;
+  Study s = makeStudy(1, 1, 2, 0);
+  con.memFiles().put(s.dtaFile, "x");
+  con.memFiles().failWrites = "No space left on device";
+  EXPECT_THROW(loadData(con, s), ScriptEnded);
+  EXPECT_EQ(con.screen().rowTrimmed(7),
+            "Saving the study will replace it: copy it elsewhere first to keep it.");
 }
 
 TEST(StudyFiles, StatisticsRecordBFollowsTheMaterialFlag) {
