@@ -189,7 +189,9 @@ bool readStudy(Console& con, EvalData& d) {
 
   con.clear();
   con.locate(4, 1);
-  con.printLine("You have recalled the ILS statistics for " + d.evalTitle);
+  // Two texts: a title that does not fit after the sentence starts on the next line whole.
+  con.print("You have recalled the ILS statistics for ");
+  con.printLine(d.evalTitle);
   con.printLine();
   if (!notes.undefined.empty()) {
     con.printLine("Caution: the study holds no statistics for material(s) " + notes.undefined);

@@ -217,6 +217,21 @@ TEST(ReadStudy, ConfirmationAndRejection) {
   EXPECT_EQ(ask.screen().rowTrimmed(6), "Is this the correct ILS file? (Y or N) ->");
 }
 
+TEST(ReadStudy, ALongTitleStartsOnTheNextLine) {
+  // A title of 45 characters does not fit after the 41 of the sentence: it moves down whole.
+  const std::string title = "Lead, cadmium and zinc in contaminated soils.";
+  ScriptedConsole con;
+  con.memFiles().put("S.ADM", "\"" + title + kAdm.substr(kAdm.find('"', 1)));
+  con.memFiles().put("S.STA", kSta);
+  EvalData d;
+  d.baseName = "S";
+  runUntilSpent([&] { readStudy(con, d); });
+  EXPECT_EQ(con.screen().rowTrimmed(4), "You have recalled the ILS statistics for");
+  EXPECT_EQ(con.screen().rowTrimmed(5), title);
+  EXPECT_EQ(con.screen().rowTrimmed(6), "");
+  EXPECT_EQ(con.screen().rowTrimmed(7), "Is this the correct ILS file? (Y or N) ->");
+}
+
 TEST(ReadStudy, CautionsForStatisticsThatAreMissing) {
   const auto [adm, sta] =
       plainStudy({{0, "5", "1", "2"}, {0, "999999", "999999", "999999"}, {0, "7", "1", "2"}}, 2, 2);
