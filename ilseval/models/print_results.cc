@@ -86,7 +86,9 @@ void printGeneralFit(Console& con, const EvalData& d, std::string_view key) {
     out.printLine(dateText(con.today()));
   }
   emitGeneralTitle(out);
-  out.printLine(std::string(k.heading) + d.evalTitle);
+  // Two texts: a title that does not fit after the heading starts on the next line whole.
+  out.print(k.heading);
+  out.printLine(d.evalTitle);
   emitGeneralColumns(out);
   for (int i = 1; i <= d.evalCount; ++i) {
     emitGeneralRow(out, d, key, f, i);

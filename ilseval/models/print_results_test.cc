@@ -167,6 +167,19 @@ TEST(PrintResults, MinimumSectionFollowsWithItsDate) {
   EXPECT_EQ(got.back(), "\f");
 }
 
+TEST(PrintResults, ALongTitleStartsOnTheLineAfterTheSectionHeading) {
+  // A typed title of 60 characters does not fit after "REPRODUCIBILITY SD for ".
+  EvalData d = exactModelData();
+  d.evalTitle = "Total nitrogen in fertiliser blends, second round, March lab";
+  ASSERT_EQ(d.evalTitle.size(), 60u);
+  const std::vector<std::string> got = print(d);
+  size_t at = 0;
+  while (at < got.size() && got[at] != "REPRODUCIBILITY SD for ") ++at;
+  ASSERT_LT(at + 2, got.size());
+  EXPECT_EQ(got[at + 1], d.evalTitle);
+  EXPECT_EQ(got[at + 2], "     EN       Mean             Obs.          Calc. sC        Calc. sR");
+}
+
 const char* const kConstNote[] = {
     "If caution statements appear above, the statistics given below may be",
     "meaningless.  NOTE WELL!!  The absence of a caution statement does NOT",
