@@ -121,6 +121,8 @@ void calcAllMaterials(Console& con, Study& s) {
   std::string list;
   for (int m = 1; m <= s.matCount; ++m) {
     if (!materialHasData(s, m)) {
+      // Statistics of an earlier calculation no longer match the data: they become undefined.
+      computeMaterialStats(s, m);
       con.printLine("Data not now available for material " + materialLetter(m));
       con.pause(2);
       continue;

@@ -131,7 +131,14 @@ TEST(CalculateMenu, FewLabsNotice) {
 TEST(CalculateMenu, AllMaterialsThenStore) {
   ScriptedConsole go({" ", "a", Key::Enter});
   Study t = makeStudy(3);
+  // Statistics of an earlier calculation of C, whose data have since gone.
+  t.labsUsed(3) = 3;
+  t.matMean(3) = 42;
+  t.sR(3) = 7;
   run(go, t);
+  EXPECT_EQ(t.labsUsed(3), 0);
+  EXPECT_TRUE(isUndefinedStat(t.matMean(3)));
+  EXPECT_TRUE(isUndefinedStat(t.sR(3)));
   EXPECT_EQ(go.screen().rowTrimmed(2), "Statistical calculations done for materials  A B");
   EXPECT_EQ(go.screen().rowTrimmed(3),
             "Do you wish to view the results for a material on the screen? (Y or N) ->");
