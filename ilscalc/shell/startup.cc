@@ -1,5 +1,6 @@
 #include "ilscalc/shell/startup.h"
 
+#include "common/kit/data_dir.h"
 #include "common/kit/listing.h"
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
@@ -40,14 +41,7 @@ void runIlscalc(Console& con, Study& s) {
   s.pageLength = 66;
 
   // 2-3. Data directory.
-  con.clear();
-  con.locate(2, 16);
-  con.print("CALCULATION of STATISTICS from ILS DATA");
-  con.locate(4, 5);
-  con.printLine("If you wish to to store and retrieve data files from a device or");
-  con.printLine("directory other than the one that contains this program, please");
-  con.printLine("enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
-  s.dataDir = readText(con, "retains the current directory for data storage: ");
+  s.dataDir = askDataDirectory(con, "CALCULATION of STATISTICS from ILS DATA", 16);
   std::string prefix;
   normaliseDataDir(s.dataDir, s.dirDisplay, prefix);
   con.printerSink().setDataDir(prefix);

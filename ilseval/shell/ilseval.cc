@@ -1,5 +1,6 @@
 #include "ilseval/shell/ilseval.h"
 
+#include "common/kit/data_dir.h"
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
 #include "ilseval/models/calculation_menu.h"
@@ -51,14 +52,7 @@ std::string normaliseDir(std::string dir) {
 }
 
 void askDataDir(Console& con, EvalData& d) {
-  con.clear();
-  con.locate(2, 27);
-  con.print("EVALUATION of ILS STATISTICS");
-  con.locate(4, 5);
-  con.printLine("If you wish to to store and retrieve data files from a device or");
-  con.printLine("directory other than the one that contains this program, please");
-  con.printLine("enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
-  d.dataDir = normaliseDir(readText(con, "retains the current directory for data storage: "));
+  d.dataDir = normaliseDir(askDataDirectory(con, "EVALUATION of ILS STATISTICS", 27));
   // Printouts without a printer of their own go to a file in the data directory.
   con.printerSink().setDataDir(d.dataDir);
 }
