@@ -131,6 +131,14 @@ void IlscalcDriver::expectMainMenu() {
   ASSERT_TRUE(pty_.waitCursor(15, 50));
 }
 
+void IlscalcDriver::typeAhead(const char* const* results, int count) {
+  ASSERT_NO_FATAL_FAILURE(expectMainMenu());
+  std::string keys = "i\rs\ry";
+  for (int i = 0; i < count; ++i) keys += std::string(results[i]) + "\r\n";
+  keys += "x\rny";
+  pty_.type(keys);
+}
+
 void IlscalcDriver::typeReferenceStudy() {
   ASSERT_NO_FATAL_FAILURE(expectMainMenu());
   ASSERT_NO_FATAL_FAILURE(choose('i'));

@@ -29,6 +29,10 @@ class IlscalcDriver {
   // Waits for `question` anywhere on screen and answers Y or N.
   void answer(std::string_view question, bool yes);
 
+  // From the Main Menu: sequential input of `count` results typed in one go, before the
+  // program asks for them (as pasted, lines ending in CR LF), then "x exit", no comments, and
+  // the results stored. Returns at once; the keys end the timed pauses they meet.
+  void typeAhead(const char* const* results, int count);
   // Main Menu "input ILS data" -> sequential input of the whole reference study with
   // verification on (one cell typed wrong, one forbidden character, one cell re-entered).
   void typeReferenceStudy();
