@@ -93,7 +93,7 @@ PtySession::~PtySession() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   close(slave_);
   if (ownDir_) {
     std::error_code ec;
@@ -204,6 +204,11 @@ void PtySession::resize(int rows, int cols) {
   ws.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &ws);  // the kernel signals the program's process group
   vt_ = std::make_unique<VtScreen>(rows, cols);
+}
+
+void PtySession::hangUp() {
+  close(master_);
+  master_ = -1;
 }
 
 int PtySession::waitExit(Millis limit) {

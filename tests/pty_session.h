@@ -76,6 +76,9 @@ class PtySession {
   // that size, so the test sees only what the program draws from then on.
   void resize(int rows, int cols);
 
+  // Closes the terminal's master side, as when the terminal window is closed.
+  void hangUp();
+
   // Waits for the program to end; its wait status, or -1 when it is still running at `limit`.
   int waitExit(Millis limit = kWait);
   bool running() const { return pid_ > 0 && !ended_; }
