@@ -1,0 +1,41 @@
+// The .ADM reader on arbitrary bytes: the header with its counts, then the identities. A file
+// that reads must write back to bytes that read to the same file, and its names must print.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/kit/records.h"
+#include "fuzz/fuzz_support.h"
+#include "ilscalc/reports/lab_list.h"
+#include "ilscalc/shell/study_files.h"
+
+namespace {
+
+bool readAdm(std::string_view bytes, ils::Study& s) {
+  std::string error;
+  ils::RecordReader r(bytes, s.admFile);
+  if (!ils::parseAdmHeader(r, s, error)) return false;
+  if (s.repCount < 2) return false;  // the start-up ends the program on these
+  s.setUp();
+  return ils::parseAdmRest(bytes, s.admFile, s, error);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ils::Study s;
+  s.admFile = "FUZZ.ADM";
+  if (!readAdm(ils::fuzz::bytesOf(data, size), s)) return 0;
+  const std::string written = ils::admBytes(s);
+  ils::Study again;
+  again.admFile = "FUZZ.ADM";
+  if (!readAdm(written, again)) std::abort();
+  ils::fuzz::requireSame(written, ils::admBytes(again));
+  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printLabList(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) {
+    con.pollKey();  // Enter first this time: the numbered list
+    con.pollKey();
+    ils::printLabList(con, s);
+  });
+  return 0;
+}

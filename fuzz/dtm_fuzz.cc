@@ -1,0 +1,43 @@
+// The .DTM reader on arbitrary bytes. EVAL data that read must write back to bytes that read
+// to the same data, and with three materials or more the models, their screens and every
+// printout must cope with whatever values they hold.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "ilseval/models/constant_model.h"
+#include "ilseval/models/general_model.h"
+#include "ilseval/models/print_results.h"
+#include "ilseval/models/relative_model.h"
+#include "ilseval/shell/eval_file.h"
+#include "ilseval/shell/sort_by_mean.h"
+#include "ilseval/summaries/input_display.h"
+#include "ilseval/summaries/prediction_table.h"
+#include "ilseval/summaries/summary_menu.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ils::EvalData d;
+  if (!ils::readEvalFile(ils::fuzz::bytesOf(data, size), "FUZZ.DTM", d).empty()) return 0;
+  const std::string written = ils::evalFileBytes(d);
+  ils::EvalData again;
+  if (!ils::readEvalFile(written, "FUZZ.DTM", again).empty()) std::abort();
+  ils::fuzz::requireSame(written, ils::evalFileBytes(again));
+  if (d.evalCount < 3) return 0;  // the program asks for more materials first
+
+  using ils::Console;
+  ils::fuzz::runDialogue([&](Console& con) { ils::sortByMean(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::displayInputData(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::printSortedData(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::constantModel(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::relativeModel(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::generalModel(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::printResults(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::showAvailability(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::showModelSummaries(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { ils::printModelSummaries(con, d); });
+  const std::vector<double> levels = {0, d.evalMean[1], 1e300, -1};
+  ils::fuzz::runDialogue([&](Console& con) { ils::printPredictionTable(con, d, levels); });
+  return 0;
+}

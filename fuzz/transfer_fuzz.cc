@@ -1,0 +1,29 @@
+// ILSEVAL's transfer reader on arbitrary .ADM and .STA bytes (the first two input bytes tell
+// where the one ends and the other begins). What it takes over must be storable as an EVAL
+// data file that reads back to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "ilseval/shell/eval_file.h"
+#include "ilseval/shell/transfer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  size_t split = (static_cast<size_t>(data[0]) << 8 | data[1]);
+  data += 2;
+  size -= 2;
+  if (split > size) split = size;
+  const std::string_view all = ils::fuzz::bytesOf(data, size);
+  ils::EvalData d;
+  if (!ils::readStudyFiles(all.substr(0, split), "FUZZ.ADM", all.substr(split), "FUZZ.STA", d)
+           .empty()) {
+    return 0;
+  }
+  const std::string written = ils::evalFileBytes(d);
+  ils::EvalData again;
+  if (!ils::readEvalFile(written, "FUZZ.DTM", again).empty()) std::abort();
+  ils::fuzz::requireSame(written, ils::evalFileBytes(again));
+  return 0;
+}
