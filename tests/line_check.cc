@@ -80,8 +80,8 @@ std::vector<Piece> pieces(std::string_view s) {
   return out;
 }
 
-bool close(double a, double b, int decimals) {
-  double tol = std::fabs(b) * 1e-6 + 1e-12;
+bool close(double a, double b, int decimals, double relative = 1e-6) {
+  double tol = std::fabs(b) * relative + 1e-12;
   if (decimals < 30) tol += std::pow(10.0, -decimals) * 1.01;
   return std::fabs(a - b) <= tol;
 }
@@ -96,7 +96,8 @@ std::vector<double> numbersIn(std::string_view text) {
   return v;
 }
 
-::testing::AssertionResult closeLine(std::string_view actual, std::string_view expected) {
+::testing::AssertionResult closeLine(std::string_view actual, std::string_view expected,
+                                     double relative) {
   auto fail = [&] {
     return ::testing::AssertionFailure() << "\n  actual:   [" << actual << "]\n  expected: ["
                                          << expected << "]";
@@ -110,7 +111,7 @@ std::vector<double> numbersIn(std::string_view text) {
       if (a[i].text != e[i].text) return fail();
     } else if (a[i].text != e[i].text &&
                (a[i].text.size() != e[i].text.size() ||
-                !close(a[i].value, e[i].value, e[i].decimals))) {
+                !close(a[i].value, e[i].value, e[i].decimals, relative))) {
       return fail();
     }
   }

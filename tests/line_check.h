@@ -32,7 +32,9 @@ std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::vector<double> numbersIn(std::string_view text);
 
 // `actual` against `expected` as described above.
-::testing::AssertionResult closeLine(std::string_view actual, std::string_view expected);
+// `relative`: how far a number may differ, as a part of its size.
+::testing::AssertionResult closeLine(std::string_view actual, std::string_view expected,
+                                     double relative = 1e-6);
 // Within a millionth of `expected`, or within `tolerance`.
 ::testing::AssertionResult closeNumber(double actual, double expected, double tolerance = 0);
 
