@@ -1,6 +1,7 @@
 // The real programs and their terminal: Ctrl+C and a hang-up give the terminal back (or end
 // the program when there is none left), a terminal made smaller than 80 x 25 shows its notice
-// and takes no keys until it is enlarged, when the screen comes back whole; a locale without
+// and takes no keys until it is enlarged, when the screen comes back whole (and a larger one
+// shows it in its top left corner); a locale without
 // UTF-8 gets the ASCII stand-ins; waiting at a menu uses no processor time, and typing one
 // character sends a handful of bytes.
 #include <gtest/gtest.h>
@@ -71,6 +72,13 @@ TEST(ProgramTerminal, TooSmallThenEnlargedRedrawsTheScreen) {
   EXPECT_TRUE(pty.waitAt(13, 28, "X) exit program"));
   EXPECT_EQ(pty.screen().rowTrimmed(18), "") << "the refused key was taken";
   EXPECT_TRUE(pty.screen().unknown().empty()) << pty.screen().unknown().front();
+
+  // A larger terminal shows the same 80 x 25 screen in its top left corner.
+  pty.resize(30, 100);
+  ASSERT_NO_FATAL_FAILURE(drv.expectMainMenu());
+  EXPECT_TRUE(pty.waitAt(17, 25, "╚"));
+  for (int r = 1; r <= 30; ++r) EXPECT_EQ(pty.screen().text(r, 81, 20), std::string(20, ' '));
+  for (int r = 26; r <= 30; ++r) EXPECT_EQ(pty.screen().rowTrimmed(r), "");
   ASSERT_NO_FATAL_FAILURE(drv.choose('i'));
   ASSERT_TRUE(pty.waitAt(5, 32, "Data Input Menu"));
 }

@@ -53,14 +53,18 @@ void startPrintout(Console& con, std::string_view title) {
   con.clear();
   Printer& p = con.printer();
   // The probe: blanks up to column 60. A printer that is not ready is offered again and again,
-  // so a printer left off never ends the program.
+  // so a printer left off never ends the program; Esc gives the report up instead, since a
+  // printer that cannot be mended from here (a wrong ILS_PRINTER) would otherwise hold the
+  // program, and the unsaved study, for ever. The printer then stays failed: the report prints
+  // nothing and finishPrintout says so.
   for (;;) {
     if (p.begin()) {
       p.moveToColumn(60);
       if (!p.failed()) break;
     }
     con.printLine("Printer not ready.  Correct the problem and touch any key.");
-    con.waitKey();
+    con.printLine("(<Esc> returns without printing.)");
+    if (con.waitKey() == "\x1b") break;
   }
   const Date d = con.today();
   char date[16];

@@ -102,8 +102,20 @@ TEST(StartPrintout, PrinterNotReadyIsOfferedUntilItIsReady) {
   startPrintout(con, "Title");
   EXPECT_EQ(con.printed().opens, 3);
   EXPECT_EQ(con.screen().rowTrimmed(1), "Printer not ready.  Correct the problem and touch any key.");
-  EXPECT_EQ(con.screen().rowTrimmed(2), "Printer not ready.  Correct the problem and touch any key.");
+  EXPECT_EQ(con.screen().rowTrimmed(2), "(<Esc> returns without printing.)");
+  EXPECT_EQ(con.screen().rowTrimmed(3), "Printer not ready.  Correct the problem and touch any key.");
   EXPECT_EQ(con.printed().bytes.substr(59, 10), "12-23-2026");
+}
+
+TEST(StartPrintout, EscGivesUpAPrinterThatStaysNotReady) {
+  ScriptedConsole con({" ", "a", Key::Esc, "k"});
+  con.printed().notReadyOpens = 1000;
+  startPrintout(con, "Title");
+  con.printer().printLine("a line of the report");
+  EXPECT_EQ(con.printed().opens, 2);
+  EXPECT_EQ(con.printed().bytes, "");
+  EXPECT_FALSE(finishPrintout(con));  // says the report is not complete, then a key
+  EXPECT_TRUE(con.scriptDone());
 }
 
 TEST(FinishPrintout, ReportsAPrinterThatStoppedMidReport) {
