@@ -1,21 +1,13 @@
 #include "tests/pty_program.h"
 
-#include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <utmp.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace ils {
-
-using Clock = std::chrono::steady_clock;
 
 PtyProgram::PtyProgram() {
   char tmpl[] = "/tmp/ils_pty_XXXXXX";
@@ -24,52 +16,20 @@ PtyProgram::PtyProgram() {
 }
 
 PtyProgram::~PtyProgram() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  if (master_ >= 0) close(master_);
-  std::filesystem::remove_all(dir_);
+  session_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
 }
 
 void PtyProgram::start(const std::string& binary) {
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  int slave = -1;
-  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork");
-  if (pid_ == 0) {
-    close(master_);
-    login_tty(slave);
-    if (chdir(dir_.c_str()) != 0) _exit(127);
-    setenv("TERM", "xterm", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    unsetenv("ILS_PRINTER");
-    setenv("HOME", dir_.c_str(), 1);
-    setenv("XDG_STATE_HOME", (dir_ + "/state").c_str(), 1);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(slave);
+  PtyOptions o;
+  o.workDir = dir_;
+  o.env = {{"ILS_PRINTER", nullptr}, {"HOME", dir_.c_str()}};
+  session_ = std::make_unique<PtySession>(binary.c_str(), o);
 }
 
 bool PtyProgram::readUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  char buf[4096];
-  while (!done()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd pf{master_, POLLIN, 0};
-    if (poll(&pf, 1, static_cast<int>(left.count())) <= 0) continue;
-    const ssize_t n = read(master_, buf, sizeof buf);
-    if (n <= 0) return done();
-    vt_.feed(std::string(buf, static_cast<size_t>(n)));
-  }
-  return true;
+  return session_ ? session_->readUntil(done, limit) : done();
 }
 
 bool PtyProgram::waitFor(const std::string& text, std::chrono::milliseconds limit) {
@@ -77,31 +37,27 @@ bool PtyProgram::waitFor(const std::string& text, std::chrono::milliseconds limi
 }
 
 bool PtyProgram::waitRow(int row, const std::string& text, std::chrono::milliseconds limit) {
-  return readUntil([&] { return vt_.rowTrimmed(row) == text; }, limit);
+  return readUntil([&] { return screen().rowTrimmed(row) == text; }, limit);
 }
 
 void PtyProgram::type(const std::string& bytes) {
-  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    throw std::runtime_error("write to the terminal");
-  }
+  if (!session_) throw std::runtime_error("the program has not been started");
+  session_->type(bytes);
 }
 
 int PtyProgram::waitExit(std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    readUntil([] { return false; }, std::chrono::milliseconds(20));
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-  }
-  return -1;
+  if (!session_) return -1;
+  const int status = session_->waitExit(limit);
+  if (status == -1) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+const VtScreen& PtyProgram::screen() const { return session_ ? session_->screen() : idle_; }
+
 std::string PtyProgram::screenText() const {
+  const VtScreen& vt = screen();
   std::string s;
-  for (int r = 1; r <= vt_.rows(); ++r) s += vt_.rowTrimmed(r) + "\n";
+  for (int r = 1; r <= vt.rows(); ++r) s += vt.rowTrimmed(r) + "\n";
   return s;
 }
 
@@ -110,8 +66,7 @@ void PtyProgram::writeFile(const std::string& name, const std::string& bytes) co
 }
 
 std::string PtyProgram::readFile(const std::string& name) const {
-  std::ifstream in(dir_ + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ils::readFile(dir_ + "/" + name);
 }
 
 }  // namespace ils

@@ -1,13 +1,16 @@
 // Runs one of the built programs on a pseudo-terminal of 80 x 25 in a fresh temporary
-// directory, and reads what it shows through the VT screen model.
+// directory, and reads what it shows through the VT screen model: a PtySession whose directory
+// can be filled before the program starts, and whose printouts go to ILSPRINT.TXT there.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "tests/pty_session.h"
 #include "tests/vt_screen.h"
 
 namespace ils {
@@ -36,7 +39,7 @@ class PtyProgram {
   // Waits for the program to end; its exit status, or -1 when it did not end within `limit`.
   int waitExit(std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
 
-  const VtScreen& screen() const { return vt_; }
+  const VtScreen& screen() const;
   std::string screenText() const;  // every row, trimmed, one per line
 
   void writeFile(const std::string& name, const std::string& bytes) const;
@@ -44,9 +47,8 @@ class PtyProgram {
 
  private:
   std::string dir_;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  VtScreen vt_;
+  std::unique_ptr<PtySession> session_;
+  VtScreen idle_;  // the screen before the program starts
 };
 
 }  // namespace ils
