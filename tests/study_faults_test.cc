@@ -1,7 +1,9 @@
 // Saving a study when the disk lets the program down: a full disk, a missing data directory, a
 // read-only medium, and study files deleted or changed behind the program's back between two
 // saves. In every case the real ilscalc keeps running with its data, says which file failed
-// and why, leaves the earlier good file as it was, and saves once the fault is gone.
+// and why, leaves the earlier good file as it was, and saves once the fault is gone. Also a
+// damaged statistics file at recall (set aside, the study goes on), and ilseval storing into a
+// directory that has gone away.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -249,6 +252,109 @@ TEST_F(StudyFaults, FilesDeletedOrChangedBetweenTwoSaves) {
   ASSERT_NO_FATAL_FAILURE(saveAll());
   EXPECT_EQ(crlfLines(bytes(".STA")).size(), 2u * (2 + 3 * 4) + 1);
   ASSERT_NO_FATAL_FAILURE(exitNothingUnsaved());
+}
+
+TEST_F(StudyFaults, DamagedStatisticsFileAtRecallIsSetAside) {
+  pty_ = std::make_unique<PtySession>(ILSCALC_BINARY);
+  fs::create_directory(pty_->path("data"));
+  ASSERT_NO_FATAL_FAILURE(startOn("data/"));
+  ASSERT_NO_FATAL_FAILURE(saveAll());
+  ASSERT_NO_FATAL_FAILURE(exitNothingUnsaved());
+  const std::string dta = bytes(".DTA");
+  const std::string damaged = "0,3,12\r\n.5,x\r\n";  // cut short, text where a number belongs
+  {
+    std::ofstream out(file(".STA"), std::ios::binary);
+    out << damaged;
+  }
+
+  // Recalled in a new run under the name in small letters: the damaged file is reported and
+  // kept aside under the name as typed; the rest is read.
+  PtyOptions here;
+  here.workDir = pty_->dir();
+  PtySession again(ILSCALC_BINARY, here);
+  IlscalcDriver drv(again);
+  ASSERT_NO_FATAL_FAILURE(drv.startUp("data/", "study"));
+  ASSERT_NO_FATAL_FAILURE(drv.choose('r'));
+  ASSERT_NO_FATAL_FAILURE(drv.answer("Is this the correct ILS filename?", true));
+  ASSERT_TRUE(again.waitAt(4, 1, "The file data/study.STA cannot be read:"));
+  ASSERT_TRUE(again.waitAt(5, 1, "data/study.STA:2: "));
+  ASSERT_TRUE(again.waitAt(6, 1, "The study goes on without the statistics of that file."));
+  ASSERT_TRUE(again.waitAt(
+      7, 1, "Its contents are kept in data/study.STA.BAD, since saving replaces it."));
+  const std::string bad = pty_->path("data/study.STA.BAD");
+  EXPECT_EQ(readFile(bad), damaged);
+  ASSERT_NE(again.waitFor("Touch any key to continue."), 0);
+  again.type(" ");
+  ASSERT_NO_FATAL_FAILURE(drv.answerVerify(true));
+  ASSERT_NO_FATAL_FAILURE(drv.expectMainMenu());
+  ASSERT_NO_FATAL_FAILURE(drv.choose('s'));
+  ASSERT_NO_FATAL_FAILURE(drv.expectMainMenu());
+  EXPECT_EQ(bytes(".DTA"), dta);  // the results were read whole
+  EXPECT_EQ(crlfLines(bytes(".STA")).size(), 2u * (2 + 3 * 4) + 1);
+  EXPECT_EQ(readFile(bad), damaged);
+  EXPECT_FALSE(fs::exists(pty_->path("data/study.STA")));  // saved over STUDY.STA
+  ASSERT_NO_FATAL_FAILURE(drv.choose('x'));
+  EXPECT_TRUE(WIFEXITED(again.waitExit()));
+}
+
+// Three materials of one laboratory, as ILSCALC stores them, means 10, 20 and 30.
+void writeThreeMaterialStudy(const std::string& dir) {
+  std::ofstream(dir + "/THREE.ADM", std::ios::binary)
+      << "\"Three materials\",3,1,2,0\r\n\"A\"\r\n\"B\"\r\n\"C\"\r\n\"Lab\"\r\n\"Co\"\r\n\x1a";
+  std::string sta;
+  for (const char* mean : {"10", "20", "30"}) {
+    sta += std::string("0,1,") + mean + "\r\n.5,1\r\n0,0,0,0\r\n" + mean + ",.5,0\r\n" + mean +
+           "\r\n" + mean + "\r\n";
+  }
+  std::ofstream(dir + "/THREE.STA", std::ios::binary) << sta << "\x1a";
+}
+
+TEST(EvalStoreFaults, DirectoryGoneThenBack) {
+  PtySession pty(ILSEVAL_BINARY);
+  fs::create_directory(pty.path("data"));
+  writeThreeMaterialStudy(pty.path("data"));
+  ASSERT_TRUE(pty.waitAt(7, 1, "retains the current directory for data storage: "));
+  pty.type("data\r");
+  ASSERT_NE(pty.waitFor("Touch any key to continue.  "), 0);
+  pty.type(" ");
+  ASSERT_TRUE(pty.waitAt(5, 34, "Initial Menu"));
+  pty.type("t\r");
+  ASSERT_TRUE(pty.waitAt(4, 4, "Enter diskfile name (less than 9 characters): "));
+  pty.type("three\r");
+  ASSERT_NE(pty.waitFor("Is this the correct ILS file? (Y or N) -> "), 0);
+  pty.type("y");
+  ASSERT_TRUE(pty.waitAt(5, 36, "Main Menu"));
+
+  // The directory goes away: storing says so, the data stay, leaving does not end the program.
+  fs::rename(pty.path("data"), pty.path("away"));
+  for (const char* keys : {"s\r", "x\r"}) {
+    ASSERT_TRUE(pty.waitAt(5, 36, "Main Menu"));
+    pty.type(keys);
+    ASSERT_NE(pty.waitFor("Do you wish to store the current EVAL data? (Y or N) -> "), 0)
+        << pty.dump();
+    pty.type("y");
+    ASSERT_NE(pty.waitFor("Do you want to use a different filename?"), 0);
+    pty.type("n");
+    ASSERT_NE(pty.waitFor("The EVAL data could not be stored in data\\THREE.DTM:"), 0)
+        << pty.dump();
+    ASSERT_NE(pty.waitFor("No such file or directory"), 0);
+    ASSERT_NE(pty.waitFor("The data are still held here."), 0);
+    pty.type(" ");
+  }
+  fs::rename(pty.path("away"), pty.path("data"));
+  ASSERT_TRUE(pty.waitAt(5, 36, "Main Menu"));
+  pty.type("s\r");
+  ASSERT_NE(pty.waitFor("Do you wish to store the current EVAL data? (Y or N) -> "), 0);
+  pty.type("yn");
+  ASSERT_TRUE(pty.waitAt(17, 22, "EVAL data is stored in data\\THREE.DTM"));
+  pty.type(" ");
+  EXPECT_EQ(readFile(pty.path("data/THREE.DTM")),
+            "\"Three materials\",-1,3\r\n1,10,1\r\n.5\r\n2,20,1\r\n.5\r\n3,30,1\r\n.5\r\n\x1a");
+  ASSERT_TRUE(pty.waitAt(5, 36, "Main Menu"));
+  pty.type("x\r");  // stored: no question
+  const int status = pty.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << pty.dump();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
