@@ -1,9 +1,8 @@
-// The real programs and their terminal: Ctrl+C and a hang-up give the terminal back (or end
-// the program when there is none left), a terminal made smaller than 80 x 25 shows its notice
-// and takes no keys until it is enlarged, when the screen comes back whole (and a larger one
-// shows it in its top left corner); a locale without
-// UTF-8 gets the ASCII stand-ins; waiting at a menu uses no processor time, and typing one
-// character sends a handful of bytes.
+// The real programs and their terminal: Ctrl+C and SIGHUP give the terminal back, and a
+// hang-up (the terminal gone) ends the program; a terminal made smaller than 80 x 25 shows its
+// notice and takes no keys until it is enlarged, when the screen comes back whole, and a larger
+// one shows it in its top left corner; a locale without UTF-8 gets the ASCII stand-ins; waiting
+// at a menu uses no processor time, and typing one character sends a handful of bytes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,17 +27,23 @@ void toMainMenu(PtySession& pty) {
   ASSERT_NO_FATAL_FAILURE(drv.expectMainMenu());
 }
 
-TEST(ProgramTerminal, CtrlCRestoresTheTerminal) {
+TEST(ProgramTerminal, CtrlCAndSighupRestoreTheTerminal) {
   for (const char* binary : {ILSCALC_BINARY, ILSEVAL_BINARY}) {
-    PtySession pty(binary);
-    ASSERT_TRUE(pty.waitAt(7, 1, "retains the current directory for data storage: ")) << binary;
-    pty.type("\x03");  // the terminal turns Ctrl+C into SIGINT
-    const int status = pty.waitExit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << binary;
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
-    EXPECT_FALSE(pty.screen().altScreen());
-    EXPECT_TRUE(pty.screen().cursorVisible());
-    EXPECT_TRUE(sameModes(pty.modes(), pty.modesBefore())) << binary;
+    for (int sig : {SIGINT, SIGHUP}) {
+      PtySession pty(binary);
+      ASSERT_TRUE(pty.waitAt(7, 1, "retains the current directory for data storage: ")) << binary;
+      if (sig == SIGINT) {
+        pty.type("\x03");  // the terminal turns Ctrl+C into SIGINT
+      } else {
+        kill(pty.pid(), sig);
+      }
+      const int status = pty.waitExit();
+      ASSERT_TRUE(WIFSIGNALED(status)) << binary << " " << sig;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      EXPECT_FALSE(pty.screen().altScreen());
+      EXPECT_TRUE(pty.screen().cursorVisible());
+      EXPECT_TRUE(sameModes(pty.modes(), pty.modesBefore())) << binary << " " << sig;
+    }
   }
 }
 
