@@ -8,6 +8,7 @@
 #include "common/kit/menu.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/prompts.h"
+#include "ilseval/shell/notice.h"
 #include "ilseval/shell/sort_by_mean.h"
 
 namespace ils {
@@ -246,14 +247,9 @@ void deleteData(Console& con, EvalData& d) {
     if (d.evalCount <= 3) {
       // The models need three materials: the last three stay.
       con.beep();
-      con.clear();
-      con.locate(11, 4);
-      con.print("Data for at least three test materials are required.");
-      con.locate(12, 4);
-      con.print("None of these three can be deleted.");
-      con.locate(14, 4);
-      con.print("Touch any key to continue.");
-      con.waitKey();
+      showNotice(con, 11, 4,
+                 {"Data for at least three test materials are required.",
+                  "None of these three can be deleted.", "", "Touch any key to continue."});
       continue;
     }
     d.dataSaved = 0;
@@ -269,15 +265,10 @@ void deleteData(Console& con, EvalData& d) {
 
 void editMenu(Console& con, EvalData& d) {
   if (!d.dataEntered && !d.dataTransferred) {
-    con.clear();
-    con.locate(4, 4);
-    con.print("No data has been entered.  Touch any key to return to the menu.");
-    con.locate(5, 4);
-    con.print("Exit and restart the program to enter data manually from the keyboard");
-    con.locate(6, 4);
-    con.print("or by transfer from an existing ILS statistics file.");
-    con.waitKey();
-    con.clear();
+    showNotice(con, 4, 4,
+               {"No data has been entered.  Touch any key to return to the menu.",
+                "Exit and restart the program to enter data manually from the keyboard",
+                "or by transfer from an existing ILS statistics file."});
     return;
   }
   con.clear();

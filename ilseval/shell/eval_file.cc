@@ -8,6 +8,7 @@
 #include "common/kit/records.h"
 #include "ilseval/shell/file_names.h"
 #include "ilseval/shell/materials.h"
+#include "ilseval/shell/notice.h"
 
 namespace ils {
 
@@ -126,15 +127,10 @@ std::string chooseStoreName(Console& con, EvalData& d) {
 
 bool storeEvalData(Console& con, EvalData& d) {
   if (!d.dataEntered && !d.dataTransferred) {
-    con.clear();
-    con.locate(4, 4);
-    con.print("You have not entered or transferred statistics for evaluation yet.");
-    con.locate(5, 4);
-    con.print("You must do this before you can store this data in an EVAL file.");
-    con.locate(6, 4);
-    con.print("Touch any key to return to the menu.");
-    con.waitKey();
-    con.clear();
+    showNotice(con, 4, 4,
+               {"You have not entered or transferred statistics for evaluation yet.",
+                "You must do this before you can store this data in an EVAL file.",
+                "Touch any key to return to the menu."});
     return true;
   }
   con.locate(4, 4);
@@ -156,13 +152,8 @@ bool storeEvalData(Console& con, EvalData& d) {
   d.baseName = name;
   d.entryNo.assign(static_cast<size_t>(d.evalCount) + 1, 0);
   for (int i = 1; i <= d.evalCount; ++i) d.entryNo[i] = static_cast<int16_t>(i);
-  con.clear();
-  con.locate(17, 22);
-  con.print("EVAL data is stored in " + d.baseName + ".DTM");
-  con.locate(18, 22);
-  con.print("Touch any key to continue");
-  con.waitKey();
-  con.clear();
+  showNotice(con, 17, 22,
+             {"EVAL data is stored in " + d.baseName + ".DTM", "Touch any key to continue"});
   d.dataSaved = -1;
   return true;
 }

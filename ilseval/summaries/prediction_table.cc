@@ -7,6 +7,7 @@
 #include "common/kit/prompts.h"
 #include "ilseval/models/model_math.h"
 #include "ilseval/models/model_text.h"
+#include "ilseval/shell/notice.h"
 
 namespace ils {
 
@@ -74,13 +75,10 @@ std::vector<double> askLevels(Console& con) {
 
 void predictionTable(Console& con, EvalData& d) {
   if (!d.genDone) {
-    con.clear();
-    con.locate(4, 1);
-    con.printLine("No constants have been calculated for the General Model. Use the");
-    con.printLine("general model option on the Calculate Menu to provide the constants.");
-    con.print("Press any key to return to the main menu");
-    con.waitKey();
-    con.clear();
+    showNotice(con, 4, 1,
+               {"No constants have been calculated for the General Model. Use the",
+                "general model option on the Calculate Menu to provide the constants.",
+                "Press any key to return to the main menu"});
     return;
   }
   con.clear();

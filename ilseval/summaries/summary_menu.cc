@@ -8,6 +8,7 @@
 #include "common/kit/printout.h"
 #include "ilseval/models/model_math.h"
 #include "ilseval/models/model_text.h"
+#include "ilseval/shell/notice.h"
 
 namespace ils {
 
@@ -99,13 +100,10 @@ void closeScreen(Console& con) {
 
 void summaryMenu(Console& con, EvalData& d) {
   if (!d.calcMenuUsed) {
-    con.locate(5, 1);
-    con.printLine("No method constants have been calculated. Please return to the Main Menu");
-    con.printLine("and use the 'calculate' option for at least one model.");
-    con.printLine();
-    con.print("Touch any key to return to Main Menu.");
-    con.waitKey();
-    con.clear();
+    showNotice(con, 5, 1,
+               {"No method constants have been calculated. Please return to the Main Menu",
+                "and use the 'calculate' option for at least one model.", "",
+                "Touch any key to return to Main Menu."});
     return;
   }
   con.clear();

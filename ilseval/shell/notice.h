@@ -1,0 +1,15 @@
+// The short message screens of ILSEVAL: a few lines, a key to go on.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "common/console/console.h"
+
+namespace ils {
+
+// Clears the screen, shows the lines one below the other from `row`, column `col` (an empty
+// line leaves its row blank), waits for a key and clears the screen again.
+void showNotice(Console& con, int row, int col, std::initializer_list<std::string_view> lines);
+
+}  // namespace ils
