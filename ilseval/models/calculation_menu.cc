@@ -59,7 +59,7 @@ void modelSelectionHelp(Console& con) {
 }
 
 void calculationMenu(Console& con, EvalData& d) {
-  if (!d.dataEntered && !d.dataTransferred) {
+  if (!d.hasData()) {
     refuse(con, {"The program contains no ILS data to calculate.  Touch any key to return to",
                  "the main menu.  If you wish to transfer statistics from a previous ILS",
                  "data file, exit, restart this program and enter the path and filename to",

@@ -100,7 +100,7 @@ void printGeneralFit(Console& con, const EvalData& d, std::string_view key) {
 }
 
 void printResults(Console& con, EvalData& d) {
-  if (!d.constDone && !d.relDone && !d.genDone) {
+  if (!d.anyModelDone()) {
     con.clear();
     con.locate(4, 1);
     con.printLine("No constants have been calculated.  Press any key to return to the main menu");

@@ -264,7 +264,7 @@ void deleteData(Console& con, EvalData& d) {
 }
 
 void editMenu(Console& con, EvalData& d) {
-  if (!d.dataEntered && !d.dataTransferred) {
+  if (!d.hasData()) {
     showNotice(con, 4, 4,
                {"No data has been entered.  Touch any key to return to the menu.",
                 "Exit and restart the program to enter data manually from the keyboard",

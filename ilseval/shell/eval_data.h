@@ -55,6 +55,11 @@ struct EvalData {
   int16_t studyLabCount = 0, studyRepCount = 0, studyDupMode = 0;
   std::vector<int16_t> scalePowerIn, labsUsedIn, matDupsIn;
 
+  // True once data were typed, recalled or transferred.
+  bool hasData() const { return dataEntered || dataTransferred; }
+  // True once the constants of at least one model were calculated.
+  bool anyModelDone() const { return constDone || relDone || genDone; }
+
   // Re-creates the per-material vectors for n materials, every element zero.
   void allocate(int n);
 };

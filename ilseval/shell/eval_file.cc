@@ -126,7 +126,7 @@ std::string chooseStoreName(Console& con, EvalData& d) {
 }  // namespace
 
 bool storeEvalData(Console& con, EvalData& d) {
-  if (!d.dataEntered && !d.dataTransferred) {
+  if (!d.hasData()) {
     showNotice(con, 4, 4,
                {"You have not entered or transferred statistics for evaluation yet.",
                 "You must do this before you can store this data in an EVAL file.",

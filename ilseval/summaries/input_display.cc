@@ -68,7 +68,7 @@ void listHeading(Console& con, std::string_view line1, std::string_view line2) {
 }  // namespace
 
 void displayInputData(Console& con, EvalData& d) {
-  if (!d.dataEntered && !d.dataTransferred) {
+  if (!d.hasData()) {
     con.print("Input data is not available.");
     con.pause(6);
     con.clear();

@@ -37,8 +37,6 @@ constexpr std::string_view kScreenNote =
 constexpr std::string_view kPrintNote =
     "NOTE: These estimates apply only within the analyte range tested in the ILS.";
 
-bool anyCalculated(const EvalData& d) { return d.constDone || d.relDone || d.genDone; }
-
 // The reproducibility regression test decides; a caution on the minimum SDs alone does not.
 bool constantCounts(const EvalData& d) { return d.constDone && !d.reproCaution; }
 
@@ -131,7 +129,7 @@ void showAvailability(Console& con, EvalData& d) {
   con.locate(6, 20);
   con.print("AVAILABILITY OF MODEL CONSTANT SUMMARIES");
   con.locate(10, 5);
-  if (!anyCalculated(d)) {
+  if (!d.anyModelDone()) {
     con.print(kNoConstants);
   } else {
     con.print(std::string("Constants for the 'Constant Model' are ") +
@@ -155,7 +153,7 @@ void showAvailability(Console& con, EvalData& d) {
 void showModelSummaries(Console& con, EvalData& d) {
   con.clear();
   con.locate(10, 5);
-  if (!anyCalculated(d)) {
+  if (!d.anyModelDone()) {
     con.print(kNoConstants);
     con.waitKey();
     con.clear();
@@ -211,7 +209,7 @@ void showModelSummaries(Console& con, EvalData& d) {
 
 void printModelSummaries(Console& con, EvalData& d) {
   // Told before the printer is readied, so no heading is printed for an empty summary.
-  if (!anyCalculated(d)) {
+  if (!d.anyModelDone()) {
     con.clear();
     con.locate(10, 5);
     con.print(kNoConstants);
