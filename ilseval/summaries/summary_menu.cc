@@ -86,6 +86,13 @@ void printKHeading(ReportOut& out, std::string_view heading) {
   out.printLine(heading);
 }
 
+// When no model has been calculated, says so and waits for a key; true in that case.
+bool toldNoConstants(Console& con, const EvalData& d) {
+  if (d.anyModelDone()) return false;
+  showNotice(con, 10, 5, {kNoConstants});
+  return true;
+}
+
 void closeScreen(Console& con) {
   con.newLine();
   con.moveToColumn(15);
@@ -151,14 +158,7 @@ void showAvailability(Console& con, EvalData& d) {
 }
 
 void showModelSummaries(Console& con, EvalData& d) {
-  con.clear();
-  con.locate(10, 5);
-  if (!d.anyModelDone()) {
-    con.print(kNoConstants);
-    con.waitKey();
-    con.clear();
-    return;
-  }
+  if (toldNoConstants(con, d)) return;
   con.clear();
   ConsoleOut out(con);
 
@@ -209,14 +209,7 @@ void showModelSummaries(Console& con, EvalData& d) {
 
 void printModelSummaries(Console& con, EvalData& d) {
   // Told before the printer is readied, so no heading is printed for an empty summary.
-  if (!d.anyModelDone()) {
-    con.clear();
-    con.locate(10, 5);
-    con.print(kNoConstants);
-    con.waitKey();
-    con.clear();
-    return;
-  }
+  if (toldNoConstants(con, d)) return;
   startPrintout(con, d.evalTitle);
   PrinterOut out(con.printer());
   out.printLine();
