@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
 #include "ilseval/shell/file_names.h"
@@ -63,14 +62,12 @@ void recallEvalData(Console& con, EvalData& d) {
   d.fileOk = -1;
   std::optional<std::string> bytes = con.files().read(file);
   if (!bytes) {
-    d.fileOk = 0;
     con.clear();
     con.printLine();
     con.printLine("An EVAL data file " + d.baseName + " does not exist.");
     con.printLine();
     if (askYesNo(con, "Do you wish to see a list of EVAL files")) listFiles(con, d, "*.DTM");
     con.clear();
-    d.fileOk = -1;
     return;
   }
   EvalData fresh;
@@ -109,10 +106,7 @@ std::string chooseStoreName(Console& con, EvalData& d) {
     con.print(std::string(kCols - 1, ' '));
     const std::string name = enterFileName(con, d);
     const std::string candidate = name + ".DTM";
-    d.fileOk = -1;
-    const bool exists = fileTest(con, candidate, d.fileOk);
-    d.fileOk = -1;
-    if (!exists) return name;
+    if (!fileExists(con, d, candidate)) return name;
     con.clear();
     con.locate(4, 4);
     con.newLine();

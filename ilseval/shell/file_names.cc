@@ -1,6 +1,7 @@
 #include "ilseval/shell/file_names.h"
 
 #include "common/kit/listing.h"
+#include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 
 namespace ils {
@@ -27,6 +28,13 @@ std::string enterFileName(Console& con, const EvalData& d) {
     name = fileNameFromEntry(readText(con, kNamePrompt));
   }
   return d.dataDir + name;
+}
+
+bool fileExists(Console& con, EvalData& d, const std::string& file) {
+  d.fileOk = -1;
+  const bool exists = fileTest(con, file, d.fileOk);
+  d.fileOk = -1;
+  return exists;
 }
 
 void listFiles(Console& con, const EvalData& d, const std::string& pattern) {

@@ -1,6 +1,5 @@
 #include "ilseval/shell/keyboard_entry.h"
 
-#include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "ilseval/shell/file_names.h"
 #include "ilseval/shell/materials.h"
@@ -10,10 +9,7 @@ namespace ils {
 void keyboardEntry(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
   const std::string file = d.baseName + ".DTM";
-  d.fileOk = -1;
-  const bool exists = fileTest(con, file, d.fileOk);
-  d.fileOk = -1;
-  if (exists) {
+  if (fileExists(con, d, file)) {
     con.clear();
     con.locate(4, 1);
     con.printLine("You already have a file named " + d.baseName + ".");

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
 #include "ilseval/shell/file_names.h"
@@ -128,16 +127,13 @@ bool checkStudyFiles(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
   const std::string admFile = d.baseName + ".ADM";
   const std::string staFile = d.baseName + ".STA";
-  d.fileOk = -1;
-  if (!fileTest(con, admFile, d.fileOk)) {
+  if (!fileExists(con, d, admFile)) {
     con.printLine("No ILS file '" + admFile + "' exists in directory " + d.dataDir);
     if (askYesNo(con, "Do you wish to see a list of ILS file names?")) listFiles(con, d, "*.ADM");
     con.clear();
-    d.fileOk = -1;
     return false;
   }
-  d.fileOk = -1;
-  if (!fileTest(con, staFile, d.fileOk)) {
+  if (!fileExists(con, d, staFile)) {
     con.clear();
     con.locate(5, 5);
     con.printLine("The file '" + d.baseName + "' does not have stored statistics.");
@@ -149,7 +145,6 @@ bool checkStudyFiles(Console& con, EvalData& d) {
       listFiles(con, d, "*.STA");
     }
     con.clear();
-    d.fileOk = -1;
     return false;
   }
   return true;
