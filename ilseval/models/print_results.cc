@@ -26,7 +26,7 @@ void printConstant(ReportOut& out, const EvalData& d) {
   out.printLine();
   out.printLine("The standard errors for the statistics are:");
   const float se = toSingle(d.constReproSE);
-  const float indexSE = se * 2.8f;  // single-precision product, as printed
+  const float indexSE = se * kIndexFactor;  // single-precision product, as printed
   out.printLine("Reproducibility Standard Deviation: " + errorText(se));
   out.printLine("Reproducibility Index:              " + errorText(indexSE));
   if (d.hasMinSD) out.printLine("Minimum Standard Deviations:        " + errorText(toSingle(d.constMinSE)));

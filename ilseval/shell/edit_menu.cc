@@ -8,6 +8,7 @@
 #include "common/kit/menu.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/prompts.h"
+#include "ilseval/models/model_text.h"
 #include "ilseval/shell/notice.h"
 #include "ilseval/shell/sort_by_mean.h"
 
@@ -18,9 +19,7 @@ namespace {
 const MenuItems kEditItems = {"change current data", "add stats for a material",
                               "delete stats for a material", "x exit to main menu"};
 
-constexpr const char* kValue = "####.########";
-
-std::string value(double v) { return formatUsing(kValue, {v}); }
+std::string value(double v) { return formatUsing(kValueTemplate, {v}); }
 
 // The title on `row`, starting at column 40 - (length + 1) / 2.
 void printCentredTitle(Console& con, int row, const std::string& title) {
