@@ -24,6 +24,8 @@ double scaleByPowerOfTen(double value, int power) {
   return power < 0 ? value / ten : value * ten;
 }
 
+std::string studyMaterialLetter(int i) { return std::string(1, static_cast<char>(64 + i)); }
+
 namespace {
 
 std::string countProblem(const std::string& file, const char* what, int v) {
@@ -38,8 +40,6 @@ bool skipNumbers(RecordReader& in, int k) {
   }
   return true;
 }
-
-std::string letter(int i) { return std::string(1, static_cast<char>(64 + i)); }
 
 // What the confirmation screen should point out about the statistics taken over.
 struct StudyNotes {
@@ -90,7 +90,7 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
     if (dupMode != 0 && out.matDupsIn[i] != 0 && !skipNumbers(t, 2)) return t.error();
     if (!t.dbl(sMin) || !t.dbl(sR)) return t.error();
     if (mean == kStudyUndefined || sMin == kStudyUndefined || sR == kStudyUndefined) {
-      notes.undefined += (notes.undefined.empty() ? "" : ", ") + letter(i);
+      notes.undefined += (notes.undefined.empty() ? "" : ", ") + studyMaterialLetter(i);
     }
     if (mean != 0 || sMin != 0 || sR != 0) notes.allZero = false;
     const int power = out.scalePowerIn[i];
@@ -99,7 +99,7 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
     out.evalReproSD[i] = scaleByPowerOfTen(sR, power);
     if (!std::isfinite(out.evalMean[i]) || !std::isfinite(out.evalMinSD[i]) ||
         !std::isfinite(out.evalReproSD[i])) {
-      return staName + ": material " + letter(i) + ": the scale exponent " +
+      return staName + ": material " + studyMaterialLetter(i) + ": the scale exponent " +
              std::to_string(power) + " is out of range";
     }
     // Per laboratory: 100h, 100k and their flags; cell mean, SD and deviation; the results.

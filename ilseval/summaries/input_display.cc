@@ -12,6 +12,7 @@
 #include "ilseval/models/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/sort_by_mean.h"
+#include "ilseval/shell/transfer.h"
 
 namespace ils {
 
@@ -23,7 +24,6 @@ constexpr std::string_view kPrintQuestion = "Want to print input data on printer
 // A study's materials are known by their letters, typed or recalled data by entry numbers.
 // An entry number that has no letter (below A or beyond the character set) shows as a number.
 bool showsLetter(const EvalData& d, int entry) { return d.dataTransferred && entry >= 1 && entry <= 191; }
-std::string letter(int entry) { return std::string(1, static_cast<char>(64 + entry)); }
 
 // sd / mean in percent; a mean of 0 leaves it undefined.
 double relativePercent(double sd, double mean) { return mean != 0 ? sd / mean * 100 : kUndefined; }
@@ -40,7 +40,7 @@ void listPages(Console& con, const EvalData& d, const std::vector<double>& sd) {
     con.moveToColumn(6);
     const int entry = d.entryNo[at];
     if (showsLetter(d, entry)) {
-      con.print("  " + letter(entry) + "  ");
+      con.print("  " + studyMaterialLetter(entry) + "  ");
     } else {
       con.print(formatUsing("##", {static_cast<double>(entry)}));
       con.moveToColumn(12);
@@ -134,7 +134,7 @@ void printSortedData(Console& con, EvalData& d) {
     out.print(formatUsing("###", {static_cast<double>(i)}));
     out.moveToColumn(6);
     const int entry = d.entryNo[at];
-    out.print(showsLetter(d, entry) ? "  " + letter(entry) + "   "
+    out.print(showsLetter(d, entry) ? "  " + studyMaterialLetter(entry) + "   "
                                     : formatUsing("###", {static_cast<double>(entry)}));
     const double mean = d.evalMean[at];
     const double r = d.evalReproSD[at] * kIndexFactorWide;
