@@ -85,10 +85,7 @@ bool finishPrintout(Console& con) {
   con.locate(4, 1);
   con.printLine("The printer stopped before the end of this report, so it is not complete.");
   con.printLine("Correct the problem and print the report again.");
-  con.printLine();
-  con.print("Touch any key to continue.");
-  con.waitKey();
-  con.clear();
+  touchAnyKeyToContinue(con);
   return false;
 }
 

@@ -59,6 +59,13 @@ void showPleaseWait(Console& con) {
   con.printLine("PLEASE WAIT");
 }
 
+void touchAnyKeyToContinue(Console& con) {
+  con.printLine();
+  con.print("Touch any key to continue.");
+  con.waitKey();
+  con.clear();
+}
+
 std::string editLine(Console& con, bool sameLine) {
   return editLine(con, sameLine, [](const std::string& t) { return t.size() <= kMaxLine; });
 }

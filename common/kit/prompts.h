@@ -18,6 +18,9 @@ int16_t askYesNo(Console& con, std::string_view question);
 // Clears the screen and prints "PLEASE WAIT" at row 4, column 10, ending the line.
 void showPleaseWait(Console& con);
 
+// After a message: an empty line, "Touch any key to continue.", a key, then a clear screen.
+void touchAnyKeyToContinue(Console& con);
+
 // Reads one typed line with echo at the cursor: printable keys are added (up to 255
 // characters), Backspace removes the last one, Enter ends the line. Other keys beep.
 // The cursor then moves to the next line, or stays after the text when `sameLine`.

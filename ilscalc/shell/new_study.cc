@@ -130,10 +130,7 @@ void enterIdentities(Console& con, Study& s) {
     con.printLine("to test materials (A, B,...). It is your responsibility to establish");
     con.printLine("the sequence of labs and materials you wish to use and to adhere to it");
     con.printLine("strictly during data entry and statistics interpretation.");
-    con.printLine();
-    con.print("Touch any key to continue.");
-    con.waitKey();
-    con.clear();
+    touchAnyKeyToContinue(con);
     showPleaseWait(con);
     for (int l = 1; l <= s.labCount; ++l) s.labName(l).clear();
     for (int m = 1; m <= s.matCount; ++m) {

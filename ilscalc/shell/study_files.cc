@@ -29,13 +29,6 @@ std::string located(const std::string& file, int record, const std::string& what
   return file + ":" + std::to_string(record) + ": " + what;
 }
 
-void touchAnyKey(Console& con) {
-  con.printLine();
-  con.print("Touch any key to continue.");
-  con.waitKey();
-  con.clear();
-}
-
 using Failures = std::vector<std::pair<std::string, std::string>>;  // file, reason
 
 void reportWriteFailures(Console& con, const Failures& failures) {
@@ -48,7 +41,7 @@ void reportWriteFailures(Console& con, const Failures& failures) {
   con.printLine("Nothing is lost: the study is still in memory, and files saved earlier");
   con.printLine("are unchanged. Correct the problem (a missing directory, a full disk)");
   con.printLine("and save again with \"save files to disk\" in the Main Menu.");
-  touchAnyKey(con);
+  touchAnyKeyToContinue(con);
 }
 
 void reportUnreadable(Console& con, const std::string& file, const std::string& error,
@@ -66,7 +59,7 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
   } else {
     con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
   }
-  touchAnyKey(con);
+  touchAnyKeyToContinue(con);
 }
 
 // Writes one file; "" on success, else the system's reason.
