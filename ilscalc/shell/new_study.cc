@@ -31,15 +31,6 @@ int16_t readCount(Console& con, const char* lead, const char* prompt, int min, i
   }
 }
 
-[[noreturn]] void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {
-  con.clear();
-  con.locate(4, 1);
-  con.printLine("The file " + s.admFile + " cannot be read:");
-  con.printLine(error);
-  con.printLine("Restart program.");
-  endProgram();
-}
-
 }  // namespace
 
 void createStudy(Console& con, Study& s) {

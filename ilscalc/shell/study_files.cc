@@ -410,7 +410,10 @@ void readAdmRest(Console& con, Study& s) {
   std::string bytes = std::move(s.admHeld);
   s.admHeld.clear();
   if (bytes.empty()) bytes = con.files().read(s.admFile).value_or("");
-  if (parseAdmRest(bytes, s.admFile, s, error)) return;
+  if (!parseAdmRest(bytes, s.admFile, s, error)) endUnreadableAdm(con, s, error);
+}
+
+void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {
   con.clear();
   con.locate(4, 1);
   con.printLine("The file " + s.admFile + " cannot be read:");

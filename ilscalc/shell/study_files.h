@@ -47,6 +47,8 @@ bool saveStatistics(Console& con, Study& s);
 // The rest of the .ADM file held since recallStudy (identities, laboratory names,
 // coordinator). A malformed file ends the program with a message naming it.
 void readAdmRest(Console& con, Study& s);
+// That message: the .ADM file cannot be read, where it is wrong, "Restart program.".
+[[noreturn]] void endUnreadableAdm(Console& con, const Study& s, const std::string& error);
 
 // Optional files: a missing file is silent and changes nothing; a malformed one is reported
 // with its name and the study goes on without it. True when the file was read and taken over.
