@@ -81,6 +81,22 @@ std::optional<std::string> readOptional(Console& con, Study& s, const std::strin
   return bytes;
 }
 
+using Parser = bool (*)(std::string_view, const std::string&, Study&, std::string&);
+
+// An optional file parsed into `s`: true when it was read and taken over. A malformed one is
+// reported and the study goes on without `what`. Ends with fileOk = -1.
+bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
+                  const char* what) {
+  bool taken = false;
+  if (std::optional<std::string> bytes = readOptional(con, s, path)) {
+    std::string error;
+    taken = parse(*bytes, path, s, error);
+    if (!taken) reportUnreadable(con, path, error, what);
+  }
+  s.fileOk = -1;
+  return taken;
+}
+
 bool finishRead(RecordReader& r, std::string& error) {
   if (!r.atEnd()) {
     error = r.error();
@@ -423,50 +439,23 @@ void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {
 }
 
 bool loadComments(Console& con, Study& s) {
-  bool taken = false;
-  if (std::optional<std::string> bytes = readOptional(con, s, s.cmtFile)) {
-    std::string error;
-    taken = parseComments(*bytes, s.cmtFile, s, error);
-    if (taken) {
-      s.commentsChanged = false;
-    } else {
-      reportUnreadable(con, s.cmtFile, error, "comments");
-    }
-  }
-  s.fileOk = -1;
-  return taken;
+  if (!loadOptional(con, s, s.cmtFile, parseComments, "comments")) return false;
+  s.commentsChanged = false;
+  return true;
 }
 
 bool loadData(Console& con, Study& s) {
-  bool taken = false;
-  if (std::optional<std::string> bytes = readOptional(con, s, s.dtaFile)) {
-    std::string error;
-    taken = parseData(*bytes, s.dtaFile, s, error);
-    if (taken) {
-      s.dataEntered = -1;
-      s.dataChanged = false;
-    } else {
-      reportUnreadable(con, s.dtaFile, error, "results");
-    }
-  }
-  s.fileOk = -1;
-  return taken;
+  if (!loadOptional(con, s, s.dtaFile, parseData, "results")) return false;
+  s.dataEntered = -1;
+  s.dataChanged = false;
+  return true;
 }
 
 bool loadStatistics(Console& con, Study& s) {
-  bool taken = false;
-  if (std::optional<std::string> bytes = readOptional(con, s, s.staFile)) {
-    std::string error;
-    taken = parseStatistics(*bytes, s.staFile, s, error);
-    if (taken) {
-      s.statsAvailable = -1;
-      s.statsChanged = false;
-    } else {
-      reportUnreadable(con, s.staFile, error, "statistics");
-    }
-  }
-  s.fileOk = -1;
-  return taken;
+  if (!loadOptional(con, s, s.staFile, parseStatistics, "statistics")) return false;
+  s.statsAvailable = -1;
+  s.statsChanged = false;
+  return true;
 }
 
 // --- Save and exit ---
