@@ -11,13 +11,6 @@ namespace {
 constexpr size_t kMaxLine = 255;
 const char* kRedo = "Redo from start";
 
-std::string trimBlanks(std::string_view s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return "";
-  const size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // Erases the character before the cursor, which may sit at the end of the previous row.
 void eraseBack(Console& con) {
   int row = con.row(), col = con.column();
@@ -35,6 +28,13 @@ void eraseBack(Console& con) {
 }
 
 }  // namespace
+
+std::string trimBlanks(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return "";
+  const size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
 
 int16_t askYesNo(Console& con, std::string_view question) {
   con.print(question);

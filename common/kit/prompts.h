@@ -42,6 +42,9 @@ inline int16_t readInt(Console& con, std::string_view prompt, bool sameLine = fa
   return static_cast<int16_t>(readNumber(con, prompt, NumType::Int16, sameLine));
 }
 
+// The text without the blanks before and after it.
+std::string trimBlanks(std::string_view s);
+
 // The text entry's rules on a typed line: nullopt when the line must be refused.
 std::optional<std::string> parseTextEntry(std::string_view line);
 

@@ -13,12 +13,6 @@ namespace ils {
 
 namespace {
 
-std::string trimBlanks(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // A count entry that refuses values above `max` (and below `min`, when given) with `refusal`
 // and asks again. `lead` is printed on its own line before each prompt.
 int16_t readCount(Console& con, const char* lead, const char* prompt, int min, int max,
