@@ -19,8 +19,6 @@ struct Scanned {
   long exp10 = 0;
 };
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool isExponentLetter(char ch) { return ch == 'E' || ch == 'e' || ch == 'D' || ch == 'd'; }
 
 // Exponents are capped far beyond any representable value, so that huge typed exponents

@@ -6,6 +6,10 @@
 
 namespace ils {
 
+// The characters of typed numbers and of the records that hold them.
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The number at the start of the text, blanks skipped; 0 when there is none
 // ("12abc" gives 12, "abc" gives 0). Accepts a sign, a point and an exponent with "E" or "D".
 // A number too large for 64 bits gives an infinity of its sign; one too small gives 0.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "common/kit/number_text.h"
 #include "common/kit/numfmt.h"
 
 namespace ils {
@@ -12,9 +13,6 @@ namespace ils {
 namespace {
 
 constexpr char kEof = 26;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks that `token` is one number in the form of a number entry (optional sign, digits with
 // an optional point, optional exponent with E or D in either case) and rewrites it in the

@@ -18,8 +18,6 @@ constexpr size_t kResultWidth = 12;
 // An echo is the prompt blank and at most kResultWidth typed characters.
 constexpr int kEchoWidth = kResultWidth + 1;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Ends the line unless that would scroll the region: callers of the field editors put the
 // cursor back on the field at once, and a scroll would move the field away from under it.
 void endLineInPlace(Console& con) {
