@@ -62,13 +62,9 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
   touchAnyKeyToContinue(con);
 }
 
-// Writes one file; "" on success, else the system's reason.
-std::string writeFile(Console& con, const std::string& path, const std::string& bytes) {
-  return con.files().write(path, bytes);
-}
-
+// Writes one file; a failure is reported with the system's reason.
 bool writeReported(Console& con, const std::string& path, const std::string& bytes) {
-  std::string reason = writeFile(con, path, bytes);
+  std::string reason = con.files().write(path, bytes);
   if (reason.empty()) return true;
   reportWriteFailures(con, {{path, reason}});
   return false;
@@ -465,7 +461,7 @@ void saveStudyFiles(Console& con, Study& s) {
   showPleaseWait(con);
   Failures failures;
   auto save = [&](const std::string& path, const std::string& bytes) {
-    std::string reason = writeFile(con, path, bytes);
+    std::string reason = con.files().write(path, bytes);
     if (!reason.empty()) failures.emplace_back(path, reason);
     return reason.empty();
   };
