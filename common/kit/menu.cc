@@ -19,6 +19,10 @@ int centreColumn(int len) {
   return static_cast<int>(std::nearbyint(40.0 - len / 2.0));
 }
 
+int titleColumn(std::string_view title) {
+  return std::max(1, centreColumn(static_cast<int>(title.size()) + 1));
+}
+
 void drawBox(Console& con, int left, int right, int top, int bottom) {
   con.locate(top, left);
   con.print("\xC9");

@@ -29,5 +29,7 @@ int menuChoice(Console& con, std::string_view title, const MenuItems& items);
 // The column at which a title of length `len` starts when centred: 40 - len/2, an exact half
 // going to the even neighbour.
 int centreColumn(int len);
+// The column of a title line centred as 40 - (len + 1)/2 (the same rounding), at least 1.
+int titleColumn(std::string_view title);
 
 }  // namespace ils

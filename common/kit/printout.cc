@@ -66,14 +66,17 @@ void startPrintout(Console& con, std::string_view title) {
     con.printLine("(<Esc> returns without printing.)");
     if (con.waitKey() == "\x1b") break;
   }
-  const Date d = con.today();
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
-  p.printLine(date);
+  p.printLine(dateText(con.today()));
   p.moveToColumn(26);
   p.printLine("An Interlaboratory Study of");
-  p.moveToColumn(std::max(1, centreColumn(static_cast<int>(title.size()) + 1)));
+  p.moveToColumn(titleColumn(title));
   p.printLine(title);
+}
+
+std::string dateText(const Date& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+  return buf;
 }
 
 bool finishPrintout(Console& con) {

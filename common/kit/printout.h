@@ -17,6 +17,9 @@ void printerSettings(Console& con, int16_t& pageLength);
 // "An Interlaboratory Study of" and the centred title. The report continues on the fourth line.
 void startPrintout(Console& con, std::string_view title);
 
+// The date as the printout heading shows it, "MM-DD-YYYY".
+std::string dateText(const Date& d);
+
 // Ends a printout. When the printer failed in mid-report (the rest of the report was dropped),
 // says so on the screen and waits for a key, so the user knows to print it again.
 // Returns false in that case.

@@ -17,7 +17,7 @@ void mainMenu(Console& con, Study& s) {
     s.menuTitle = "Main Menu";
     con.locate(2, 28);
     con.printLine("VARDA ILS STATISTICS for");
-    con.moveToColumn(centreColumn(static_cast<int>(s.studyTitle.size()) + 1));
+    con.moveToColumn(titleColumn(s.studyTitle));
     con.printLine(s.studyTitle);
     const int choice = menuChoice(con, s.menuTitle, items);
     switch (choice) {

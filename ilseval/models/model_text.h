@@ -16,9 +16,6 @@ std::string numOrUndefined(std::string_view tmpl, double v);
 // The templates the models use most.
 inline constexpr std::string_view kValueTemplate = "####.########";
 
-// The date as the printout heading shows it, "MM-DD-YYYY".
-std::string dateText(const Date& d);
-
 // Lines written to the screen or to the printer with the same rules.
 class ReportOut {
  public:

@@ -23,7 +23,7 @@ std::string value(double v) { return formatUsing(kValueTemplate, {v}); }
 
 // The title on `row`, starting at column 40 - (length + 1) / 2.
 void printCentredTitle(Console& con, int row, const std::string& title) {
-  con.locate(row, std::max(1, centreColumn(static_cast<int>(title.size()) + 1)));
+  con.locate(row, titleColumn(title));
   con.print(title);
 }
 

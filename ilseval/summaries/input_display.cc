@@ -80,7 +80,7 @@ void displayInputData(Console& con, EvalData& d) {
   con.print("Touch any key to continue -           EN. = Entry No., IN. = Index No.");
   con.locate(1, 32);
   con.print("Input Data for");
-  con.locate(2, std::max(1, centreColumn(static_cast<int>(d.evalTitle.size()) + 1)));
+  con.locate(2, titleColumn(d.evalTitle));
   con.print(d.evalTitle);
   listHeading(con, "            Sample          Reproduc-      Rel. %",
               "IN.  EN.     Mean           ability SD       SD");
