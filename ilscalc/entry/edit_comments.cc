@@ -1,7 +1,5 @@
 #include "ilscalc/entry/edit_comments.h"
 
-#include <algorithm>
-
 #include "common/kit/prompts.h"
 #include "ilscalc/entry/field_input.h"
 #include "ilscalc/shell/study_files.h"
@@ -11,9 +9,39 @@ namespace ils {
 namespace {
 
 constexpr size_t kLineWidth = 80;
-// The lowest first row of the comment dialogue, so that it keeps eight rows however many
-// materials the list above it shows.
-constexpr int kLowestDialogueTop = 17;
+// The lowest row the chosen material's comment starts on, so that the comment, the question
+// and the revision keep six rows. A comment that would start lower is shown from this row, with
+// the material's line above it, over the end of the list until the next choice.
+constexpr int kLatestCommentRow = 19;
+// The dialogue's last row; row 25 stays free.
+constexpr int kDialogueBottom = 24;
+
+// Clears the whole screen, shows the headings and the material list down to the line of
+// dashes, and returns the row after it (at most row 24), where the dialogue starts. Each
+// material's letter, blanks and identity are printed as three texts, so that a long identity
+// goes on to the next row alone and the letter stays at column 5.
+int showMaterialList(Console& con, const Study& s) {
+  con.resetRegion();
+  con.clear();
+  con.locate(2, 1);
+  con.printLine("Comments are records of changes made in the ILS data for test materials.");
+  con.printLine("Enter the letter that identifies the material to which the comment applies:");
+  con.printLine("Material        Description");
+  for (int m = 1; m <= s.matCount; ++m) {
+    con.moveToColumn(5);
+    con.print(materialLetter(m));
+    con.print("    ");
+    con.printLine(s.matDescription(m));
+  }
+  con.newLine();
+  con.printLine(std::string(79, '-'));
+  // A list that reached the bottom row: one more row up, so the dialogue keeps row 24.
+  if (con.row() > kDialogueBottom) {
+    con.newLine();
+    con.locate(kDialogueBottom, 1);
+  }
+  return con.row();
+}
 
 }  // namespace
 
@@ -51,25 +79,22 @@ void editComments(Console& con, Study& s) {
   // (a failed save), which would be lost.
   if (!s.commentsChanged) loadComments(con, s);
 
-  con.resetRegion();
-  con.clear();
-  con.locate(2, 1);
-  con.printLine("Comments are records of changes made in the ILS data for test materials.");
-  con.printLine("Enter the letter that identifies the material to which the comment applies:");
-  con.printLine("Material        Description");
-  for (int m = 1; m <= s.matCount; ++m) {
-    con.moveToColumn(5);
-    con.printLine(materialLetter(m) + "    " + s.matDescription(m));
-  }
-  con.newLine();
-  con.printLine(std::string(79, '-'));
-  const int e = std::min(con.row(), kLowestDialogueTop);
-  con.setRegion(e, 24);
-  if (con.row() != e) con.clear();
+  // The dialogue starts below the list, so every listed material stays in sight while the
+  // user chooses.
+  const int e = showMaterialList(con, s);
+  con.setRegion(e, kDialogueBottom);
 
   for (;;) {
     con.print("Comment on material: ");
     const int m = readMaterialLetter(con, s.matCount);
+    // Too near the bottom for the comment and its revision: the dialogue moves up over the
+    // end of the list, which is shown again before the next choice.
+    const bool moved = con.row() > kLatestCommentRow;
+    if (moved) {
+      con.setRegion(kLatestCommentRow - 1, kDialogueBottom);
+      con.clear();
+      con.printLine("Comment on material: " + materialLetter(m));
+    }
     const int r0 = con.row(), c0 = con.column();
     con.printLine(s.matComment(m));
     while (askYesNo(con, "Is the above comment O.K.?") == 0) {
@@ -81,7 +106,7 @@ void editComments(Console& con, Study& s) {
         s.commentsChanged = true;
       }
       // Clear below the material's line and show that line again, in case typing scrolled it.
-      con.setRegion(r0, 24);
+      con.setRegion(r0, kDialogueBottom);
       con.clear();
       con.locate(r0 - 1, 1);
       con.print("Comment on material: " + materialLetter(m));
@@ -90,7 +115,8 @@ void editComments(Console& con, Study& s) {
       con.printLine(revised);
       con.newLine();
     }
-    con.setRegion(e, 24);
+    if (moved && kLatestCommentRow - 1 < e) showMaterialList(con, s);
+    con.setRegion(e, kDialogueBottom);
     con.clear();
     if (askYesNo(con, "Are you finished entering comments?") != 0) break;
     con.newLine();

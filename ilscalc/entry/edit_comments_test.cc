@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ilscalc/entry/entry_test_util.h"
 
 namespace ils {
@@ -181,14 +183,100 @@ TEST(EditComments, LongCommentIsStoredWithItsLineBreaks) {
   EXPECT_EQ(con.memFiles().read("STUDY1.CMT"), cmtFile({stored}));
 }
 
-TEST(EditComments, ManyMaterialsLeaveRoomForTheDialogue) {
+// The letter at column 5, four blanks, the identity: an identity too long for the rest of the
+// row goes on to column 1 of the next row by itself.
+TEST(EditComments, LongIdentityLeavesTheLetterAtColumn5) {
+  struct Case {
+    int len;
+    int bRow;  // the row of material B
+  };
+  for (const Case c : {Case{71, 6}, Case{72, 7}, Case{80, 7}}) {
+    Study s = smallStudy(2, 1, 2);
+    const std::string id(c.len, 'i');
+    s.matDescription(1) = id;
+    ScriptedConsole con;
+    EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
+    const Screen& sc = con.screen();
+    if (c.bRow == 6) {
+      EXPECT_EQ(sc.row(5), "    A    " + id) << c.len;
+    } else {
+      EXPECT_EQ(sc.rowTrimmed(5), "    A") << c.len;
+      EXPECT_EQ(sc.rowTrimmed(6), id) << c.len;
+    }
+    EXPECT_EQ(sc.rowTrimmed(c.bRow), "    B    Material B") << c.len;
+    EXPECT_EQ(sc.rowTrimmed(c.bRow + 1), "") << c.len;
+    EXPECT_EQ(sc.rowTrimmed(c.bRow + 2), std::string(79, '-')) << c.len;
+    EXPECT_EQ(sc.rowTrimmed(c.bRow + 3), "Comment on material:") << c.len;
+  }
+}
+
+// While the user chooses, every material of the list is in sight, the dialogue below it; once
+// chosen, a material whose comment would start below row 19 is dealt with from row 18 over the
+// end of the list, and the list is whole again for the next choice.
+TEST(EditComments, EveryListedMaterialStaysInSightWhileChoosing) {
+  for (int n : {11, 13, 15, 17}) {
+    const int e = n + 7;  // the row after the dashes
+    auto checkList = [&](const Screen& sc) {
+      for (int m = 1; m <= n; ++m)
+        EXPECT_EQ(sc.rowTrimmed(4 + m), "    " + materialLetter(m) + "    Material " +
+                                            materialLetter(m))
+            << n << " " << m;
+      EXPECT_EQ(sc.rowTrimmed(e - 1), std::string(79, '-')) << n;
+    };
+    {
+      Study s = smallStudy(n, 1, 2);
+      ScriptedConsole con;
+      EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
+      checkList(con.screen());
+      EXPECT_EQ(con.screen().regionTop(), e) << n;
+      EXPECT_EQ(con.screen().rowTrimmed(e), "Comment on material:") << n;
+    }
+    const std::string last = materialLetter(n);
+    {
+      Study s = smallStudy(n, 1, 2);
+      ScriptedConsole con({last});
+      EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
+      const Screen& sc = con.screen();
+      const int top = e + 1 <= 19 ? e : 18;
+      EXPECT_EQ(sc.rowTrimmed(top), "Comment on material: " + last) << n;
+      EXPECT_EQ(sc.rowTrimmed(top + 1), "     (no comment)") << n;
+      EXPECT_EQ(sc.rowTrimmed(top + 2), "Is the above comment O.K.? (Y or N) ->") << n;
+    }
+    {
+      // A revision, then the next choice.
+      Study s = smallStudy(n, 1, 2);
+      ScriptedConsole con({last, "n", "Lab 1 retested", Key::Enter, "y", "n"});
+      EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
+      const Screen& sc = con.screen();
+      checkList(sc);
+      if (e < 24) {
+        EXPECT_EQ(sc.rowTrimmed(e), "Are you finished entering comments? (Y or N) -> N") << n;
+      }
+      // On the bottom row the prompt follows the answered question by scrolling it away.
+      EXPECT_EQ(sc.rowTrimmed(std::min(e + 1, 24)), "Comment on material:") << n;
+      EXPECT_EQ(s.matComment(n), "Lab 1 retested");
+    }
+  }
+}
+
+// A list longer than the screen scrolls up; the dialogue stays on the bottom row while the user
+// chooses, so no material is covered, and is dealt with from row 18 once one is chosen.
+TEST(EditComments, ListLongerThanTheScreen) {
   Study s = smallStudy(20, 1, 2);
+  {
+    ScriptedConsole con;
+    EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
+    const Screen& sc = con.screen();
+    EXPECT_EQ(sc.rowTrimmed(2), "    A    Material A");
+    EXPECT_EQ(sc.rowTrimmed(21), "    T    Material T");
+    EXPECT_EQ(sc.rowTrimmed(23), std::string(79, '-'));
+    EXPECT_EQ(sc.rowTrimmed(24), "Comment on material:");
+  }
   ScriptedConsole con({"t"});
   EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
-  EXPECT_EQ(con.screen().regionTop(), 17);
-  EXPECT_EQ(con.screen().rowTrimmed(17), "Comment on material: T");
-  EXPECT_EQ(con.screen().rowTrimmed(18), "     (no comment)");
-  EXPECT_EQ(con.screen().rowTrimmed(19), "Is the above comment O.K.? (Y or N) ->");
+  EXPECT_EQ(con.screen().rowTrimmed(18), "Comment on material: T");
+  EXPECT_EQ(con.screen().rowTrimmed(19), "     (no comment)");
+  EXPECT_EQ(con.screen().rowTrimmed(20), "Is the above comment O.K.? (Y or N) ->");
 }
 
 }  // namespace

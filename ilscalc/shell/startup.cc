@@ -52,8 +52,9 @@ void runIlscalc(Console& con, Study& s) {
   if (askYesNo(con, s.dirDisplay)) {
     showDirectoryListing(con, prefix, s.dirDisplay, "*.ADM");
     con.print("Touch any key to continue.  ");
-    const std::string key = con.waitKey();
-    if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32) con.print(key);
+    // The key is printed as any text is: Enter is a line end, any other key shows its
+    // character(s) at the cursor.
+    con.print(con.waitKey());
   }
 
   // 6-7. File name.

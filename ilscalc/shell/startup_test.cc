@@ -82,6 +82,38 @@ TEST(IlscalcStartup, ListingShowsTheStudiesOfTheDirectory) {
   EXPECT_NE(all.find("Touch any key to continue."), std::string::npos);
 }
 
+// After "Touch any key to continue.  " the key is printed: a character stays at column 29 of that
+// row, Enter is a line end; then two empty lines and the file-name text follow.
+TEST(IlscalcStartup, KeyAfterListingIsPrinted) {
+  struct Case {
+    Typed key;
+    std::string shown;  // what column 29 holds afterwards
+    int textOffset;     // rows from the "Touch any key" row to "You may enter ..."
+  };
+  const Case cases[] = {
+      {"q", "q", 2},
+      {Key::Enter, " ", 3},
+      {Key::Esc, "\x1b", 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole con({"a:\\", Key::Enter, "Y", c.key});
+    con.memFiles().put("a:/STUDY1.ADM", "x");
+    Study s;
+    runUntilSpent(con, s);
+    const Screen& sc = con.screen();
+    int touchRow = 0;
+    for (int r = 1; r <= kRows; ++r) {
+      if (sc.rowTrimmed(r).rfind("Touch any key to continue.", 0) == 0) touchRow = r;
+    }
+    ASSERT_GT(touchRow, 0) << c.shown;
+    EXPECT_EQ(sc.text(touchRow, 29, 1), c.shown);
+    EXPECT_EQ(sc.rowTrimmed(touchRow + c.textOffset),
+              "You may enter an existing filename to recall data and statistics from a")
+        << c.shown;
+    EXPECT_EQ(sc.rowTrimmed(touchRow + c.textOffset - 1), "") << c.shown;
+  }
+}
+
 TEST(IlscalcStartup, DataDirForms) {
   struct Case {
     std::string entry, display, prefix;

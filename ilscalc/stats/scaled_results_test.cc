@@ -101,6 +101,23 @@ TEST(ScaledResults, DuplicatesAreAveraged) {
   EXPECT_EQ(s.scalePower(2), -1);
 }
 
+// A pair whose first duplicate is missing is a missing result, also for the exponent: its
+// second duplicate (400, E = 1) and the average of the pair with the marker (about 500000,
+// E = 4) are both left out, so E comes from the complete pair alone (20.5, E = 0).
+TEST(ScaledResults, PairWithoutItsFirstDuplicateIsMissingInTheScan) {
+  Study s = makeStudy(1, 1, 2, -1);
+  s.matDups(1) = -1;
+  s.dupResult(1, 1, 1, 1) = 20;
+  s.dupResult(1, 1, 1, 2) = 21;
+  s.dupResult(1, 1, 2, 1) = kMissingValue;
+  s.dupResult(1, 1, 2, 2) = 400;
+  prepareScaledResults(s);
+  EXPECT_EQ(s.scalePower(1), 0);
+  EXPECT_EQ(s.result(1, 1, 1), 20.5f);
+  EXPECT_EQ(s.result(1, 1, 2), kMissingValue);
+  EXPECT_EQ(s.scaledResult(1, 1, 2), kMissingValue);
+}
+
 TEST(ScaledResults, PowerOfTenIsExactWhereDoublesAllow) {
   EXPECT_EQ(powerOfTen(0), 1.0);
   EXPECT_EQ(powerOfTen(22), 1e22);
