@@ -5,6 +5,7 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
+#include "common/kit/report_heading.h"
 
 namespace ils {
 
@@ -66,11 +67,7 @@ void startPrintout(Console& con, std::string_view title) {
     con.printLine("(<Esc> returns without printing.)");
     if (con.waitKey() == "\x1b") break;
   }
-  p.printLine(dateText(con.today()));
-  p.moveToColumn(26);
-  p.printLine("An Interlaboratory Study of");
-  p.moveToColumn(titleColumn(title));
-  p.printLine(title);
+  printReportHeading(p, con.today(), title);
 }
 
 std::string dateText(const Date& d) {

@@ -1,27 +1,13 @@
 #include "ilscalc/reports/comments_print.h"
 
 #include "common/kit/printout.h"
-#include "ilscalc/reports/report_frame.h"
+#include "reports/comments_print.h"
 
 namespace ils {
 
 void printComments(Console& con, Study& s) {
   startPrintout(con, s.studyTitle);
-  Printer& pr = con.printer();
-  pr.newLine();
-  pr.newLine();
-  pr.printLine("Comments on the test materials concern especially any observations");
-  pr.printLine("of original test data that has been deleted or replaced.");
-  pr.newLine();
-  pr.newLine();
-  for (int i = 1; i <= s.matCount; ++i) {
-    pr.print("Material ");
-    pr.printLine(materialLetter(i));
-    // A comment keeps the line breaks (CR) of its entry; the printer ends a line at each.
-    pr.printLine(s.matComment(i));
-    pr.newLine();
-  }
-  printFormFeedLine(con);
+  printComments(con.printer(), s);
   finishPrintout(con);
 }
 

@@ -1,21 +1,13 @@
-// The list of the test coordinator, the cooperating laboratories (numbered, or alphabetically
-// without numbers) and the test materials.
+// The dialogue of the list of the coordinator, the laboratories and the test materials.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "common/console/console.h"
 #include "ilscalc/shell/study.h"
 
 namespace ils {
 
-// Printer Menu item 1.
+// Printer Menu item 1: asks whether the laboratories are listed by number or alphabetically,
+// readies the printer and prints the list (reports/lab_list.h).
 void printLabList(Console& con, Study& s);
-
-// The laboratory names in the order of the alphabetical list: a leading "THE " (any case)
-// dropped, ordered by the code of the first character only, names with the same first
-// character keeping their laboratory order. Empty names come last.
-std::vector<std::string> alphabeticalLabNames(const Study& s);
 
 }  // namespace ils

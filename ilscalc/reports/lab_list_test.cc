@@ -71,20 +71,5 @@ TEST(LabList, QuestionScreen) {
   EXPECT_EQ(con.printed().bytes, "");
 }
 
-TEST(LabList, SortEdgeCases) {
-  struct Case {
-    std::vector<std::string> names, sorted;
-  };
-  for (const Case& c : std::vector<Case>{
-           {{"", "", "Zeta", "THE "}, {"Zeta", "", "", ""}},
-           {{"the", "THE X", "Thex"}, {"Thex", "X", "the"}},
-           {{"b2", "a1", "b1", "a2", "B"}, {"B", "a1", "a2", "b2", "b1"}},
-           {{"Only"}, {"Only"}}}) {
-    Study s = makeStudy(1, static_cast<int>(c.names.size()), 2);
-    for (size_t i = 0; i < c.names.size(); ++i) s.labName(static_cast<int>(i) + 1) = c.names[i];
-    EXPECT_EQ(alphabeticalLabNames(s), c.sorted);
-  }
-}
-
 }  // namespace
 }  // namespace ils

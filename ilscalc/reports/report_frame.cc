@@ -14,13 +14,6 @@ void refuse(Console& con, const char* message) {
 
 }  // namespace
 
-void pageBreak(Console& con) {
-  printFormFeedLine(con);
-  for (int i = 0; i < 4; ++i) con.printer().newLine();
-}
-
-void printFormFeedLine(Console& con) { con.printer().printLine("\f"); }
-
 bool refuseWithoutStats(Console& con, const Study& s) {
   if (s.statsAvailable != 0) return false;
   refuse(con, "No statistics are available. Return to the Main Menu to calculate them.");

@@ -1,4 +1,4 @@
-// The full statistics of the materials, one printed block per material, laid out on pages.
+// The dialogue of the full statistics of the materials.
 #pragma once
 
 #include "common/console/console.h"
@@ -6,12 +6,8 @@
 
 namespace ils {
 
-// Printer Menu item 4: all materials or materials chosen one by one. Refuses, printing
-// nothing, while no statistics exist.
+// Printer Menu item 4: all materials or materials chosen one by one, printed as the blocks of
+// reports/sample_stats.h. Refuses, printing nothing, while no statistics exist.
 void printSampleStats(Console& con, Study& s);
-
-// Material blocks per page: (pageLength - 6) / (labCount + 11), at least 1, so a page length
-// too small for one block puts each block on a page of its own.
-int blocksPerPage(const Study& s);
 
 }  // namespace ils

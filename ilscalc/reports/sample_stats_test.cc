@@ -4,6 +4,7 @@
 
 #include "ilscalc/reports/report_test_support.h"
 #include "ilscalc/stats/material_stats.h"
+#include "reports/sample_stats.h"
 
 namespace ils {
 namespace {

@@ -8,6 +8,7 @@
 #include "common/console/scripted_console.h"
 #include "ilscalc/stats/material_stats.h"
 #include "ilscalc/stats/scaled_results.h"
+#include "reports/sample_stats.h"
 
 namespace ils {
 namespace {
@@ -61,7 +62,7 @@ std::vector<std::string> printedLines(const std::string& bytes) {
 
 std::vector<std::string> print(ScriptedConsole& con, const Study& s, int m) {
   con.printer().begin();
-  printMaterialStats(con, s, m);
+  printMaterialStatsBlock(con.printer(), s, m);
   return printedLines(con.printed().bytes);
 }
 
