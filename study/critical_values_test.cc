@@ -49,7 +49,7 @@ TEST(CriticalValues, AgreeWithPublishedTables) {
       {"h", 10, 0, 0.01, 2.18, 0.005}, {"h", 14, 0, 0.01, 2.30, 0.005},
       {"k", 3, 2, 0.01, 1.71, 0.005},  {"k", 3, 10, 0.01, 1.39, 0.005},
       {"k", 6, 4, 0.01, 1.77, 0.005},  {"k", 10, 2, 0.01, 2.32, 0.005},
-      {"k", 14, 5, 0.01, 1.76, 0.005}, {"k", 8, 5, 0.01, 1.71, 0.005},
+      {"k", 14, 5, 0.01, 1.76, 0.005}, {"k", 8, 4, 0.01, 1.81, 0.005},
       // h and k at 0.5 %: the programs' table (checked in full above) for two sizes beyond 10.
       {"h", 20, 0, 0.005, 2.56, 0.005}, {"k", 20, 3, 0.005, 2.21, 0.005},
       // Cochran at 5 %: National Measurement System (UK), "Cochran test", critical values at
