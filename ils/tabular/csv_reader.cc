@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #if defined(__SSE2__)
@@ -15,28 +17,63 @@
 namespace ils {
 namespace {
 
-inline bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
-
-// The first comma, quote, CR or LF in [p, end), or end. Sixteen bytes at a time where the
-// processor allows it: fields are short, so one load usually finds the delimiter.
-inline const char* findSpecial(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-    const int bits = _mm_movemask_epi8(hit);
-    if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
-    p += 16;
+// Finds commas, quotes, CRs and LFs. The bytes are classified 64 at a time into a bit mask
+// (sixteen per instruction where the processor allows it), so that finding the end of each
+// short field costs one bit search instead of a scan.
+class SpecialFinder {
+ public:
+  SpecialFinder(const char* begin, const char* end) : end_(end), block_(begin), mask_(0) {
+    load();
   }
+
+  // The first special byte in [p, end), or end.
+  const char* next(const char* p) {
+    for (;;) {
+      if (p < block_ || p >= block_ + 64) {
+        if (p >= end_) return end_;
+        block_ = p;
+        load();
+      }
+      const uint64_t m = mask_ & (~uint64_t{0} << (p - block_));
+      if (m != 0) return block_ + __builtin_ctzll(m);
+      if (block_ + 64 >= end_) return end_;
+      p = block_ + 64;
+    }
+  }
+
+ private:
+  static bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
+
+  // The mask of the 64 bytes from block_ (fewer at the end of the data).
+  void load() {
+    mask_ = 0;
+    const ptrdiff_t n = end_ - block_;
+    if (n >= 64) {
+#if defined(__SSE2__)
+      const __m128i comma = _mm_set1_epi8(',');
+      const __m128i quote = _mm_set1_epi8('"');
+      const __m128i lf = _mm_set1_epi8('\n');
+      const __m128i cr = _mm_set1_epi8('\r');
+      for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_ + 16 * i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        mask_ |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hit))} << (16 * i);
+      }
+      return;
 #endif
-  while (p < end && !isSpecial(*p)) ++p;
-  return p;
-}
+    }
+    const ptrdiff_t count = n < 64 ? n : 64;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+      if (isSpecial(block_[i])) mask_ |= uint64_t{1} << i;
+    }
+  }
+
+  const char* end_;
+  const char* block_;
+  uint64_t mask_;
+};
 
 // Line ends inside [p, end): LF, CR LF, or a CR alone.
 long lineBreaks(const char* p, const char* end) {
@@ -51,8 +88,8 @@ long lineBreaks(const char* p, const char* end) {
 class CsvParser {
  public:
   CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error)
-      : p_(bytes.data()), end_(bytes.data() + bytes.size()), name_(fileName), sink_(sink),
-        error_(error) {}
+      : p_(bytes.data()), end_(bytes.data() + bytes.size()), find_(p_, end_), name_(fileName),
+        sink_(sink), error_(error) {}
 
   bool run() {
     error_.clear();
@@ -88,7 +125,7 @@ class CsvParser {
       if (p_ < end_ && *p_ == '"') {
         if (!quotedField()) return false;
       } else {
-        const char* q = findSpecial(p_, end_);
+        const char* q = find_.next(p_);
         if (q < end_ && *q == '"')
           return fail(line_, "a double quote inside a field that does not start with one");
         fields_.emplace_back(p_, static_cast<size_t>(q - p_));
@@ -152,6 +189,7 @@ class CsvParser {
 
   const char* p_;
   const char* end_;
+  SpecialFinder find_;
   std::string_view name_;
   RowSink sink_;
   std::string& error_;
