@@ -37,6 +37,12 @@ struct Case {
   std::vector<long> lines;
 };
 
+std::string manyFields() {
+  std::string s = "abc";
+  for (int i = 1; i < 100; ++i) s += ",abc";
+  return s;
+}
+
 TEST(CsvReader, ReadsRfc4180Tables) {
   const Case cases[] = {
       {"plain LF", "lab,value\n1,12.5\n", {{"lab", "value"}, {"1", "12.5"}}, {1, 2}},
@@ -56,6 +62,7 @@ TEST(CsvReader, ReadsRfc4180Tables) {
       {"comma at end of file", "a,", {{"a", ""}}, {1}},
       {"long fields", std::string(40, 'x') + "," + std::string(17, 'y') + "\n",
        {{std::string(40, 'x'), std::string(17, 'y')}}, {1}},
+      {"fields across 64-byte blocks", manyFields(), {std::vector<std::string>(100, "abc")}, {1}},
       {"only a mark", "\xEF\xBB\xBF", {}, {}},
       {"nothing", "", {}, {}},
   };
