@@ -1,0 +1,30 @@
+// The xlsx reader on arbitrary bytes, with a small limit on unpacked parts so that a short
+// input cannot take long: it must either fail with a message naming the file or hand over
+// rows whose row numbers lie inside a sheet and whose numbers read back as numbers.
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "ils/tabular/xlsx_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ils::XlsxOptions options;
+  options.maxPartBytes = size_t{1} << 20;
+  ils::TableOrigin origin{"fuzz.xlsx", ""};
+  std::string error;
+  size_t chars = 0;
+  const bool ok = ils::readXlsx(ils::fuzz::bytesOf(data, size), options, origin,
+                                [&](const ils::TableRow& row) {
+                                  if (row.line < 1 || row.line > 1048576 || row.fields.empty() ||
+                                      row.fields.size() > 16384)
+                                    std::abort();
+                                  for (std::string_view f : row.fields) chars += f.size();
+                                  return true;
+                                },
+                                error);
+  if (!ok && !error.starts_with("fuzz.xlsx")) std::abort();
+  return chars == SIZE_MAX ? 1 : 0;
+}

@@ -1,0 +1,257 @@
+#include "ils/tabular/csv_reader.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ils {
+namespace {
+
+// Finds commas, quotes, CRs and LFs. The bytes are classified 64 at a time into a bit mask
+// (sixteen per instruction where the processor allows it), so that finding the end of each
+// short field costs one bit search instead of a scan.
+class SpecialFinder {
+ public:
+  SpecialFinder(const char* begin, const char* end) : end_(end), block_(begin), mask_(0) {
+    load();
+  }
+
+  // The first special byte in [p, end), or end.
+  const char* next(const char* p) {
+    for (;;) {
+      if (p < block_ || p >= block_ + 64) {
+        if (p >= end_) return end_;
+        block_ = p;
+        load();
+      }
+      const uint64_t m = mask_ & (~uint64_t{0} << (p - block_));
+      if (m != 0) return block_ + __builtin_ctzll(m);
+      if (block_ + 64 >= end_) return end_;
+      p = block_ + 64;
+    }
+  }
+
+ private:
+  static bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
+
+  // The mask of the 64 bytes from block_ (fewer at the end of the data).
+  void load() {
+    mask_ = 0;
+    const ptrdiff_t n = end_ - block_;
+    if (n >= 64) {
+#if defined(__SSE2__)
+      const __m128i comma = _mm_set1_epi8(',');
+      const __m128i quote = _mm_set1_epi8('"');
+      const __m128i lf = _mm_set1_epi8('\n');
+      const __m128i cr = _mm_set1_epi8('\r');
+      for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block_ + 16 * i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        mask_ |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hit))} << (16 * i);
+      }
+      return;
+#endif
+    }
+    const ptrdiff_t count = n < 64 ? n : 64;
+    for (ptrdiff_t i = 0; i < count; ++i) {
+      if (isSpecial(block_[i])) mask_ |= uint64_t{1} << i;
+    }
+  }
+
+  const char* end_;
+  const char* block_;
+  uint64_t mask_;
+};
+
+// Line ends inside [p, end): LF, CR LF, or a CR alone.
+long lineBreaks(const char* p, const char* end) {
+  long n = 0;
+  for (; p < end; ++p) {
+    if (*p == '\n') ++n;
+    else if (*p == '\r' && (p + 1 == end || p[1] != '\n')) ++n;
+  }
+  return n;
+}
+
+class CsvParser {
+ public:
+  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error)
+      : p_(bytes.data()), end_(bytes.data() + bytes.size()), find_(p_, end_), name_(fileName),
+        sink_(sink), error_(error) {}
+
+  bool run() {
+    error_.clear();
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+    while (p_ < end_) {
+      if (*p_ == '\n' || *p_ == '\r') {  // a line holding nothing
+        lineEnd();
+        continue;
+      }
+      if (!row()) return false;
+    }
+    return true;
+  }
+
+ private:
+  void lineEnd() {
+    if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n') ++p_;
+    ++p_;
+    ++line_;
+  }
+
+  bool fail(long line, const char* what) {
+    error_ = std::string(name_) + ":" + std::to_string(line) + ": " + what;
+    return false;
+  }
+
+  bool row() {
+    const long rowLine = line_;
+    fields_.clear();
+    scratch_.clear();
+    unescaped_.clear();
+    for (;;) {
+      if (p_ < end_ && *p_ == '"') {
+        if (!quotedField()) return false;
+      } else {
+        const char* q = find_.next(p_);
+        if (q < end_ && *q == '"')
+          return fail(line_, "a double quote inside a field that does not start with one");
+        fields_.emplace_back(p_, static_cast<size_t>(q - p_));
+        p_ = q;
+      }
+      if (p_ == end_) break;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      lineEnd();  // CR or LF: the only other characters a field stops at
+      break;
+    }
+    for (const Unescaped& u : unescaped_) fields_[u.field] = {scratch_.data() + u.offset, u.size};
+    if (!sink_(TableRow{fields_, rowLine})) {
+      error_.clear();
+      return false;
+    }
+    return true;
+  }
+
+  // At the opening quote: the field up to its closing quote, which must be followed by a
+  // comma, a line end or the end of the file.
+  bool quotedField() {
+    const long startLine = line_;
+    const char* start = ++p_;
+    bool doubled = false;
+    const char* close;
+    for (;;) {
+      const void* q = std::memchr(p_, '"', static_cast<size_t>(end_ - p_));
+      if (q == nullptr) return fail(startLine, "a quoted field is not closed by a double quote");
+      close = static_cast<const char*>(q);
+      if (close + 1 < end_ && close[1] == '"') {
+        doubled = true;
+        p_ = close + 2;
+        continue;
+      }
+      break;
+    }
+    line_ += lineBreaks(start, close);
+    p_ = close + 1;
+    if (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r')
+      return fail(line_, "text after the closing double quote of a field");
+    if (!doubled) {
+      fields_.emplace_back(start, static_cast<size_t>(close - start));
+      return true;
+    }
+    const size_t offset = scratch_.size();
+    for (const char* c = start; c < close; ++c) {
+      scratch_.push_back(*c);
+      if (*c == '"') ++c;  // the second quote of a pair
+    }
+    unescaped_.push_back({fields_.size(), offset, scratch_.size() - offset});
+    fields_.emplace_back();
+    return true;
+  }
+
+  struct Unescaped {
+    size_t field, offset, size;
+  };
+
+  const char* p_;
+  const char* end_;
+  SpecialFinder find_;
+  std::string_view name_;
+  RowSink sink_;
+  std::string& error_;
+  long line_ = 1;
+  std::vector<std::string_view> fields_;
+  std::string scratch_;
+  std::vector<Unescaped> unescaped_;
+};
+
+}  // namespace
+
+bool readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error) {
+  return CsvParser(bytes, fileName, sink, error).run();
+}
+
+bool readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
+                 std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string(fileName) + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const char* why = S_ISDIR(st.st_mode) ? "it is a directory" : std::strerror(errno);
+    ::close(fd);
+    error = std::string(fileName) + ": cannot read: " + why;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {  // a pipe or a device: read to its end
+    std::string bytes;
+    char buf[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = std::string(fileName) + ": cannot read: " + std::strerror(errno);
+        ::close(fd);
+        return false;
+      }
+      bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return readCsv(bytes, fileName, sink, error);
+  }
+  const size_t size = static_cast<size_t>(st.st_size);
+  if (size == 0) {
+    ::close(fd);
+    return readCsv({}, fileName, sink, error);
+  }
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  const int mapErrno = errno;
+  ::close(fd);
+  if (map == MAP_FAILED) {
+    error = std::string(fileName) + ": cannot read: " + std::strerror(mapErrno);
+    return false;
+  }
+  ::madvise(map, size, MADV_SEQUENTIAL);
+  const bool ok = readCsv({static_cast<const char*>(map), size}, fileName, sink, error);
+  ::munmap(map, size);
+  return ok;
+}
+
+}  // namespace ils

@@ -1,0 +1,28 @@
+// CSV tables as RFC 4180 writes them: fields separated by commas, a field in double quotes may
+// hold commas, line ends and doubled quotes (""), lines end in CR LF or LF (a lone CR counts as
+// a line end too), the last line may lack its line end, and a UTF-8 byte-order mark at the start
+// is skipped. Lines holding nothing at all are skipped, so a trailing blank line adds no row.
+// Fields are handed over exactly as they stand: no blanks are trimmed and no numbers converted.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ils/tabular/table_row.h"
+
+namespace ils {
+
+// Hands every row of `bytes` to `sink`, in order. An unquoted field points into `bytes`; a
+// quoted one without doubled quotes too (its content between the quotes); a field with doubled
+// quotes points into a scratch buffer that the next row reuses. Nothing is allocated per field.
+// Returns false on malformed input, with `error` naming the line, for example
+// `results.csv:17: a double quote inside a field that does not start with one`, or when the
+// sink returned false (then `error` is left empty).
+bool readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error);
+
+// readCsv over the file at `path`, mapped into memory rather than copied; `fileName` is the
+// name used in messages. A file that cannot be opened or mapped is an error naming it.
+bool readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
+                 std::string& error);
+
+}  // namespace ils

@@ -1,0 +1,487 @@
+#include "ils/tabular/xlsx_reader.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace ils {
+namespace {
+
+constexpr size_t kMaxColumn = 16384;    // XFD, the widest sheet a workbook can hold
+constexpr long kMaxRow = 1048576;
+
+// The local part of a name the namespace-aware parser reports as "uri|local".
+std::string_view localName(const XML_Char* name) {
+  std::string_view s(name);
+  const size_t bar = s.rfind('|');
+  return bar == std::string_view::npos ? s : s.substr(bar + 1);
+}
+
+// The value of the attribute with this local name, or nullptr.
+const XML_Char* attribute(const XML_Char** atts, std::string_view local) {
+  for (; atts[0] != nullptr; atts += 2) {
+    if (localName(atts[0]) == local) return atts[1];
+  }
+  return nullptr;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return low(x) == low(y);
+         });
+}
+
+// What a part's parse looks for; the base keeps the error and the stop flag shared by all.
+class PartHandler {
+ public:
+  virtual ~PartHandler() = default;
+  virtual void start(std::string_view name, const XML_Char** atts) = 0;
+  virtual void end(std::string_view name) = 0;
+  virtual void text(const XML_Char*, int) {}
+
+  // Stops the parse; `why` empty means the sink asked to stop.
+  void stop(std::string why) {
+    stopped = true;
+    error = std::move(why);
+    XML_StopParser(parser, XML_FALSE);
+  }
+  XML_Parser parser = nullptr;
+  bool stopped = false;
+  std::string error;
+};
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
+  auto* h = static_cast<PartHandler*>(data);
+  if (!h->stopped) h->start(localName(name), atts);
+}
+void XMLCALL onEnd(void* data, const XML_Char* name) {
+  auto* h = static_cast<PartHandler*>(data);
+  if (!h->stopped) h->end(localName(name));
+}
+void XMLCALL onText(void* data, const XML_Char* s, int len) {
+  auto* h = static_cast<PartHandler*>(data);
+  if (!h->stopped) h->text(s, len);
+}
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  // No part of a workbook has a document type; refusing one keeps entity tricks out.
+  auto* h = static_cast<PartHandler*>(data);
+  if (!h->stopped) h->stop("a document type declaration, which workbooks never hold");
+}
+
+struct SheetEntry {
+  std::string name, relId;
+};
+
+class WorkbookHandler : public PartHandler {
+ public:
+  void start(std::string_view name, const XML_Char** atts) override {
+    if (name != "sheet") return;
+    const XML_Char* n = attribute(atts, "name");
+    const XML_Char* id = attribute(atts, "id");
+    sheets.push_back({n ? n : "", id ? id : ""});
+  }
+  void end(std::string_view) override {}
+  std::vector<SheetEntry> sheets;
+};
+
+struct Relationship {
+  std::string id, type, target;
+};
+
+class RelsHandler : public PartHandler {
+ public:
+  void start(std::string_view name, const XML_Char** atts) override {
+    if (name != "Relationship") return;
+    const XML_Char* id = attribute(atts, "Id");
+    const XML_Char* type = attribute(atts, "Type");
+    const XML_Char* target = attribute(atts, "Target");
+    rels.push_back({id ? id : "", type ? type : "", target ? target : ""});
+  }
+  void end(std::string_view) override {}
+  std::vector<Relationship> rels;
+};
+
+// Texts of <t> elements inside the current <si> or <is>, leaving out phonetic runs (<rPh>).
+class RichText {
+ public:
+  void start(std::string_view name) {
+    if (name == "rPh") ++phonetic_;
+    else if (name == "t" && phonetic_ == 0) inT_ = true;
+  }
+  void end(std::string_view name) {
+    if (name == "rPh") --phonetic_;
+    else if (name == "t") inT_ = false;
+  }
+  bool collecting() const { return inT_; }
+
+ private:
+  int phonetic_ = 0;
+  bool inT_ = false;
+};
+
+class SharedStringsHandler : public PartHandler {
+ public:
+  void start(std::string_view name, const XML_Char**) override {
+    if (name == "si") {
+      inSi_ = true;
+      starts.push_back(chars.size());
+    } else if (inSi_) {
+      rich_.start(name);
+    }
+  }
+  void end(std::string_view name) override {
+    if (name == "si") inSi_ = false;
+    else if (inSi_) rich_.end(name);
+  }
+  void text(const XML_Char* s, int len) override {
+    if (inSi_ && rich_.collecting()) chars.append(s, static_cast<size_t>(len));
+  }
+  std::string_view at(size_t i) const {
+    const size_t endPos = i + 1 < starts.size() ? starts[i + 1] : chars.size();
+    return std::string_view(chars).substr(starts[i], endPos - starts[i]);
+  }
+  std::string chars;  // every string, one after the other
+  std::vector<size_t> starts;
+
+ private:
+  bool inSi_ = false;
+  RichText rich_;
+};
+
+// Parses "D9" into column 4 and row 9; false when it is not a reference inside a sheet.
+bool parseCellRef(std::string_view ref, size_t& column, long& row) {
+  size_t i = 0;
+  column = 0;
+  while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && column <= kMaxColumn) {
+    column = column * 26 + static_cast<size_t>(ref[i] - 'A' + 1);
+    ++i;
+  }
+  if (i == 0 || column > kMaxColumn) return false;
+  const auto r = std::from_chars(ref.data() + i, ref.data() + ref.size(), row);
+  return r.ec == std::errc() && r.ptr == ref.data() + ref.size() && row >= 1 && row <= kMaxRow;
+}
+
+class SheetHandler : public PartHandler {
+ public:
+  SheetHandler(const SharedStringsHandler& shared, const TableOrigin& origin, RowSink sink)
+      : shared_(shared), origin_(origin), sink_(sink) {}
+
+  void start(std::string_view name, const XML_Char** atts) override {
+    if (inCell_) {
+      if (name == "v") inV_ = true;
+      else if (name == "is") inIs_ = true;
+      else if (inIs_) rich_.start(name);
+      return;
+    }
+    if (name == "row") {
+      const XML_Char* r = attribute(atts, "r");
+      long number = row_ + 1;
+      if (r != nullptr) {
+        const std::string_view s(r);
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), number);
+        if (res.ec != std::errc() || res.ptr != s.data() + s.size() || number < 1 || number > kMaxRow)
+          return stop("row number \"" + std::string(s) + "\" is not one a sheet can have");
+      }
+      row_ = number;
+      column_ = 0;
+      cells_.clear();
+      values_.clear();
+    } else if (name == "c") {
+      const XML_Char* r = attribute(atts, "r");
+      size_t column = column_ + 1;
+      if (r != nullptr) {
+        long refRow = 0;
+        if (!parseCellRef(r, column, refRow))
+          return stop("cell reference \"" + std::string(r) + "\" is not one a sheet can have");
+      }
+      if (column > kMaxColumn) return stop("a cell lies past the last column a sheet can have");
+      column_ = column;
+      const XML_Char* t = attribute(atts, "t");
+      type_ = t ? t : "n";
+      raw_.clear();
+      inCell_ = true;
+    }
+  }
+
+  void end(std::string_view name) override {
+    if (inCell_) {
+      if (name == "c") {
+        inCell_ = false;
+        cellDone();
+      } else if (name == "v") {
+        inV_ = false;
+      } else if (name == "is") {
+        inIs_ = false;
+      } else if (inIs_) {
+        rich_.end(name);
+      }
+      return;
+    }
+    if (name == "row") rowDone();
+  }
+
+  void text(const XML_Char* s, int len) override {
+    if (inCell_ && (inV_ || (inIs_ && rich_.collecting()))) raw_.append(s, static_cast<size_t>(len));
+  }
+
+ private:
+  std::string place() const { return placeOf(origin_, row_, column_ - 1); }
+
+  void cellDone() {
+    const size_t offset = values_.size();
+    if (type_ == "s") {
+      size_t index = 0;
+      const auto r = std::from_chars(raw_.data(), raw_.data() + raw_.size(), index);
+      if (r.ec != std::errc() || r.ptr != raw_.data() + raw_.size() || index >= shared_.starts.size())
+        return stop(place() + ": the shared string \"" + raw_ + "\" does not exist");
+      values_.append(shared_.at(index));
+    } else if (type_ == "b") {
+      if (raw_ == "1") values_.append("TRUE");
+      else if (raw_ == "0") values_.append("FALSE");
+      else values_.append(raw_);
+    } else if (type_ == "n") {
+      appendNumber();
+    } else {  // str, inlineStr, e, d: the text as written
+      values_.append(raw_);
+    }
+    if (values_.size() > offset) cells_.push_back({column_, offset, values_.size() - offset});
+  }
+
+  // The shortest text that reads back to the same double; the text as written when it is not
+  // a number, so that the reader of the table can say so.
+  void appendNumber() {
+    size_t b = 0, e = raw_.size();
+    while (b < e && (raw_[b] == ' ' || raw_[b] == '\t' || raw_[b] == '\n' || raw_[b] == '\r')) ++b;
+    while (e > b && (raw_[e - 1] == ' ' || raw_[e - 1] == '\t' || raw_[e - 1] == '\n' || raw_[e - 1] == '\r')) --e;
+    double v = 0;
+    const auto r = std::from_chars(raw_.data() + b, raw_.data() + e, v);
+    if (b == e || r.ec != std::errc() || r.ptr != raw_.data() + e) {
+      values_.append(raw_);
+      return;
+    }
+    char buf[32];
+    const auto w = std::to_chars(buf, buf + sizeof buf, v);
+    values_.append(buf, w.ptr);
+  }
+
+  void rowDone() {
+    if (cells_.empty()) return;
+    size_t width = 0;
+    for (const Cell& c : cells_) width = std::max(width, c.column);
+    fields_.assign(width, std::string_view());
+    for (const Cell& c : cells_) fields_[c.column - 1] = {values_.data() + c.offset, c.size};
+    if (!sink_(TableRow{fields_, row_})) stop("");
+  }
+
+  struct Cell {
+    size_t column, offset, size;
+  };
+
+  const SharedStringsHandler& shared_;
+  const TableOrigin& origin_;
+  RowSink sink_;
+  long row_ = 0;
+  size_t column_ = 0;
+  bool inCell_ = false, inV_ = false, inIs_ = false;
+  std::string type_;
+  std::string raw_;
+  RichText rich_;
+  std::string values_;  // the texts of this row's cells
+  std::vector<Cell> cells_;
+  std::vector<std::string_view> fields_;
+};
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+class Workbook {
+ public:
+  Workbook(zip_t* zip, const XlsxOptions& options, TableOrigin& origin, std::string& error)
+      : zip_(zip), options_(options), origin_(origin), error_(error) {}
+
+  bool read(RowSink sink) {
+    WorkbookHandler book;
+    if (!parsePart("xl/workbook.xml", true, book)) return false;
+    if (book.sheets.empty()) return fail("the workbook has no worksheets");
+    const SheetEntry* chosen = &book.sheets.front();
+    if (!options_.sheet.empty()) {
+      chosen = nullptr;
+      for (const SheetEntry& s : book.sheets) {
+        if (sameText(s.name, options_.sheet)) {
+          chosen = &s;
+          break;
+        }
+      }
+      if (chosen == nullptr) {
+        std::string names;
+        for (const SheetEntry& s : book.sheets) names += (names.empty() ? "\"" : ", \"") + s.name + "\"";
+        return fail("no sheet named \"" + options_.sheet + "\"; the workbook has " + names);
+      }
+    }
+    RelsHandler rels;
+    if (!parsePart("xl/_rels/workbook.xml.rels", true, rels)) return false;
+    std::string sheetPart, sharedPart = "xl/sharedStrings.xml";
+    for (const Relationship& r : rels.rels) {
+      if (r.id == chosen->relId) sheetPart = resolve(r.target);
+      if (r.type.ends_with("/sharedStrings")) sharedPart = resolve(r.target);
+    }
+    if (sheetPart.empty())
+      return fail("the sheet \"" + chosen->name + "\" has no part in the workbook's relationships");
+    SharedStringsHandler shared;
+    if (!parsePart(sharedPart, false, shared)) return false;
+    origin_.sheet = chosen->name;
+    SheetHandler sheet(shared, origin_, sink);
+    return parsePart(sheetPart, true, sheet);
+  }
+
+ private:
+  bool fail(const std::string& what) {
+    error_ = origin_.file + ": " + what;
+    return false;
+  }
+
+  // A relationship target taken relative to xl/, or from the package root when it starts
+  // with a slash; "." and ".." steps resolved.
+  static std::string resolve(const std::string& target) {
+    std::string path = target.starts_with('/') ? target.substr(1) : "xl/" + target;
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+      const size_t slash = std::min(path.find('/', pos), path.size());
+      const std::string seg = path.substr(pos, slash - pos);
+      if (seg == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!seg.empty() && seg != ".") {
+        parts.push_back(seg);
+      }
+      pos = slash + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+  }
+
+  // Unpacks the part piecewise into the parser with the handler. An absent part is an error
+  // when required, and otherwise reads as empty.
+  bool parsePart(const std::string& name, bool required, PartHandler& handler) {
+    const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) {
+      if (!required) return true;
+      return fail("not an xlsx workbook: it has no part " + name);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && st.size > options_.maxPartBytes)
+      return tooLarge(name);
+    zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) return fail("damaged workbook: " + name + ": " + zip_strerror(zip_));
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(
+        XML_ParserCreateNS(nullptr, '|'), XML_ParserFree);
+    handler.parser = parser.get();
+    XML_SetUserData(parser.get(), &handler);
+    XML_SetElementHandler(parser.get(), onStart, onEnd);
+    XML_SetCharacterDataHandler(parser.get(), onText);
+    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
+    std::vector<char> buf(1 << 16);
+    size_t total = 0;
+    bool ok = true;
+    for (;;) {
+      const zip_int64_t n = zip_fread(file, buf.data(), buf.size());
+      if (n < 0) {
+        ok = fail("damaged workbook: " + name + ": " + zip_file_strerror(file));
+        break;
+      }
+      total += static_cast<size_t>(n);
+      if (total > options_.maxPartBytes) {
+        ok = tooLarge(name);
+        break;
+      }
+      const bool last = n == 0;
+      if (XML_Parse(parser.get(), buf.data(), static_cast<int>(n), last) != XML_STATUS_OK) {
+        if (handler.stopped && handler.error.empty()) {
+          error_.clear();
+        } else if (handler.stopped && handler.error.starts_with(origin_.file + ":")) {
+          error_ = handler.error;
+        } else {
+          const std::string why = handler.stopped ? handler.error
+                                                  : XML_ErrorString(XML_GetErrorCode(parser.get()));
+          error_ = origin_.file + ": damaged workbook: " + name + ":" +
+                   std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " + why;
+        }
+        ok = false;
+        break;
+      }
+      if (last) break;
+    }
+    zip_fclose(file);
+    return ok;
+  }
+
+  bool tooLarge(const std::string& name) {
+    return fail(name + " unpacks to more than " + std::to_string(options_.maxPartBytes >> 20) +
+                " MB; refused as too large to be a table of results");
+  }
+
+  zip_t* zip_;
+  const XlsxOptions& options_;
+  TableOrigin& origin_;
+  std::string& error_;
+};
+
+std::string zipOpenError(int code) {
+  zip_error_t ze;
+  zip_error_init_with_code(&ze, code);
+  std::string s = zip_error_strerror(&ze);
+  zip_error_fini(&ze);
+  return s;
+}
+
+}  // namespace
+
+bool readXlsx(std::string_view bytes, const XlsxOptions& options, TableOrigin& origin,
+              RowSink sink, std::string& error) {
+  error.clear();
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
+  if (src == nullptr) {
+    error = origin.file + ": cannot read: " + zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return false;
+  }
+  ZipPtr zip(zip_open_from_source(src, ZIP_RDONLY, &ze));
+  if (!zip) {
+    zip_source_free(src);
+    error = origin.file + ": not an xlsx workbook (" + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    return false;
+  }
+  zip_error_fini(&ze);
+  return Workbook(zip.get(), options, origin, error).read(sink);
+}
+
+bool readXlsxFile(const std::string& path, const XlsxOptions& options, TableOrigin& origin,
+                  RowSink sink, std::string& error) {
+  error.clear();
+  int code = 0;
+  ZipPtr zip(zip_open(path.c_str(), ZIP_RDONLY, &code));
+  if (!zip) {
+    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ)
+      error = origin.file + ": cannot open: " + zipOpenError(code);
+    else
+      error = origin.file + ": not an xlsx workbook (" + zipOpenError(code) + ")";
+    return false;
+  }
+  return Workbook(zip.get(), options, origin, error).read(sink);
+}
+
+}  // namespace ils

@@ -1,0 +1,42 @@
+// Tables from one worksheet of an .xlsx workbook (a zip of XML parts): the first sheet or the
+// one named, found through xl/workbook.xml and xl/_rels/workbook.xml.rels. Cells are read as the
+// texts a user sees in them, so the rows look like those of a CSV file of the same table:
+// - shared strings (plain or rich text, whose runs are joined; phonetic hints left out),
+//   inline strings and formula results that are strings, as they stand;
+// - numbers in the shortest form that std::from_chars reads back to the same double
+//   ("0.1", "12.5", "1e+300");
+// - booleans as "TRUE" or "FALSE"; error values ("#DIV/0!") and dates stored as text as written.
+// Cells and rows the sheet skips are empty fields and absent rows; a row without any value
+// is not handed over.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ils/tabular/table_row.h"
+
+namespace ils {
+
+struct XlsxOptions {
+  std::string sheet;  // the sheet's name, without regard to case; empty: the first sheet
+  // The largest unpacked size of any part read (the worksheet, the shared strings, the
+  // workbook and its relationships). A larger part is refused, which stops zip bombs; the
+  // parts are unpacked piecewise, so memory use does not grow with the worksheet.
+  size_t maxPartBytes = size_t{512} << 20;
+};
+
+// Hands every row of the chosen worksheet of the workbook in `bytes` to `sink`, in order.
+// `origin.file` is the name for messages; `origin.sheet` is set to the sheet's name before the
+// first row, so the sink can say `results.xlsx:Sheet1!D9: ...` with placeOf. Returns false on
+// a damaged or unreadable workbook, a missing sheet or an oversized part, with `error` saying
+// so (for example `results.xlsx: no sheet named "Data"; the workbook has "Sheet1", "Sheet2"`),
+// or when the sink returned false (then `error` is left empty).
+bool readXlsx(std::string_view bytes, const XlsxOptions& options, TableOrigin& origin,
+              RowSink sink, std::string& error);
+
+// readXlsx over the file at `path`.
+bool readXlsxFile(const std::string& path, const XlsxOptions& options, TableOrigin& origin,
+                  RowSink sink, std::string& error);
+
+}  // namespace ils

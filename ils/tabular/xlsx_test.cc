@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ils/tabular/xlsx_reader.h"
+#include "ils/tabular/xlsx_writer.h"
+
+namespace ils {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+class Xlsx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/ils_xlsx_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    for (const std::string& f : made_) std::remove(f.c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string path(const std::string& name) {
+    made_.push_back(dir_ + "/" + name);
+    return made_.back();
+  }
+
+  // A zip of the given parts, as bytes.
+  std::string zipOf(const Parts& parts) {
+    const std::string p = path("made.zip");
+    int code = 0;
+    zip_t* z = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(z, nullptr);
+    for (const auto& [name, text] : parts) {
+      zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
+      EXPECT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(z), 0);
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  Rows read(std::string_view bytes, const std::string& sheet = "") {
+    Rows rows;
+    lines.clear();
+    origin = {"results.xlsx", ""};
+    XlsxOptions options;
+    options.sheet = sheet;
+    ok = readXlsx(bytes, options, origin, [&](const TableRow& row) {
+      rows.emplace_back(row.fields.begin(), row.fields.end());
+      lines.push_back(row.line);
+      return true;
+    }, error);
+    return rows;
+  }
+
+  std::string dir_;
+  std::vector<std::string> made_;
+  TableOrigin origin;
+  std::vector<long> lines;
+  std::string error;
+  bool ok = false;
+};
+
+const char* kWorkbook =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>
+<sheet name="Notes" sheetId="1" r:id="rId2"/><sheet name="Results" sheetId="2" r:id="rId1"/>
+</sheets></workbook>)";
+const char* kRels =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/data.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/notes.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+</Relationships>)";
+const char* kStrings =
+    R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="4" uniqueCount="4">
+<si><t>lab</t></si><si><t xml:space="preserve"> Lab &amp; Co </t></si>
+<si><r><rPr><b/></rPr><t>Ri</t></r><r><t>ch</t></r><rPh sb="0" eb="1"><t>PHONETIC</t></rPh></si>
+<si><t/></si></sst>)";
+// Row 2 skips column B; row 4 is absent; row 5 has cells without references; C3 is a formula
+// with a string result; the value of D3 is written in a long exponent form.
+const char* kData =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>mat</t></is></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="inlineStr"><is><r><t>val</t></r><r><t>ue</t></r></is></c></row>
+<row r="2"><c r="A2" t="s"><v>1</v></c><c r="C2" t="b"><v>1</v></c><c r="D2"><v>12.5</v></c></row>
+<row r="3"><c r="A3"><v>3</v></c><c r="B3" t="e"><v>#DIV/0!</v></c><c r="C3" t="str"><f>"x"</f><v>x</v></c><c r="D3"><v>1.0000000000000001E-1</v></c></row>
+<row r="4"><c r="A4" t="s"><v>3</v></c></row>
+<row r="6"><c><v>7</v></c><c t="b"><v>0</v></c><c r="E6"><v>-0</v></c></row>
+</sheetData></worksheet>)";
+const char* kNotes =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="3"><c r="B3" t="inlineStr"><is><t>note</t></is></c></row></sheetData></worksheet>)";
+
+Parts handMade() {
+  return {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels},
+          {"xl/strings.xml", kStrings}, {"xl/worksheets/data.xml", kData},
+          {"xl/worksheets/notes.xml", kNotes}};
+}
+
+TEST_F(Xlsx, ReadsStringsNumbersAndSkippedCells) {
+  const Rows rows = read(zipOf(handMade()), "results");
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ(origin.sheet, "Results");
+  EXPECT_EQ(rows, (Rows{{"lab", "mat", "Rich", "value"},
+                        {" Lab & Co ", "", "TRUE", "12.5"},
+                        {"3", "#DIV/0!", "x", "0.1"},
+                        {"7", "FALSE", "", "", "-0"}}));
+  EXPECT_EQ(lines, (std::vector<long>{1, 2, 3, 6}));  // row 4 holds only an empty text
+  EXPECT_EQ(placeOf(origin, 6, 4), "results.xlsx:Results!E6");
+}
+
+TEST_F(Xlsx, ReadsTheFirstSheetWhenNoneIsNamed) {
+  EXPECT_EQ(read(zipOf(handMade())), (Rows{{"", "note"}}));
+  EXPECT_TRUE(ok) << error;
+  EXPECT_EQ(origin.sheet, "Notes");
+  EXPECT_EQ(lines, (std::vector<long>{3}));
+}
+
+TEST_F(Xlsx, RefusesAMissingSheetADamagedZipAndBadCells) {
+  const std::string book = zipOf(handMade());
+  read(book, "Data");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "results.xlsx: no sheet named \"Data\"; the workbook has \"Notes\", \"Results\"");
+
+  read(book.substr(0, book.size() / 2));
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(error.starts_with("results.xlsx: not an xlsx workbook (")) << error;
+
+  read("lab,value\n1,2\n");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(error.starts_with("results.xlsx: not an xlsx workbook (")) << error;
+
+  Parts parts = handMade();
+  parts[3].second = R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>9</v></c></row></sheetData></worksheet>)";
+  read(zipOf(parts), "Results");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "results.xlsx:Results!A1: the shared string \"9\" does not exist");
+
+  parts[3].second = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="a1"></c></row></sheetData></worksheet>)";
+  EXPECT_EQ(read(zipOf(parts), "Results"), (Rows{{"1"}}));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "results.xlsx: damaged workbook: xl/worksheets/data.xml:1: cell reference \"a1\" is not one a sheet can have");
+
+  parts[3].second = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c>)";
+  read(zipOf(parts), "Results");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(error.starts_with("results.xlsx: damaged workbook: xl/worksheets/data.xml:1: ")) << error;
+
+  parts.erase(parts.begin());
+  read(zipOf(parts));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "results.xlsx: not an xlsx workbook: it has no part xl/workbook.xml");
+}
+
+TEST_F(Xlsx, RefusesAPartThatUnpacksTooLarge) {
+  Parts parts = handMade();
+  std::string big = "<worksheet><sheetData>";
+  big += std::string(3 << 20, ' ');
+  big += "</sheetData></worksheet>";
+  parts[3].second = big;  // compresses to a few kilobytes
+  const std::string book = zipOf(parts);
+  ASSERT_LT(book.size(), size_t{100000});
+  XlsxOptions options;
+  options.sheet = "Results";
+  options.maxPartBytes = size_t{2} << 20;
+  origin = {"results.xlsx", ""};
+  EXPECT_FALSE(readXlsx(book, options, origin, [](const TableRow&) { return true; }, error));
+  EXPECT_EQ(error, "results.xlsx: xl/worksheets/data.xml unpacks to more than 2 MB; refused as too large to be a table of results");
+}
+
+TEST_F(Xlsx, WrittenWorkbooksReadBackWithNumbersAsNumbers) {
+  const double third = 1.0 / 3.0;
+  std::vector<XlsxSheet> sheets(2);
+  sheets[0] = {"results", {"lab", "material", "value"}, {}};
+  sheets[0].rows.push_back({std::string("Lab \"A\", Zurich"), std::string("M1"), 12.5});
+  sheets[0].rows.push_back({1.0, std::monostate{}, third});
+  sheets[0].rows.push_back({std::string("x"), std::string(""), 1e-300});
+  sheets[1] = {"Summary stats", {"n", "s"}, {{2.0, std::numeric_limits<double>::quiet_NaN()}}};
+  const std::string p = path("out.xlsx");
+  ASSERT_TRUE(writeXlsx(p, sheets, error)) << error;
+
+  for (const char* name : {"", "summary stats"}) {
+    Rows rows;
+    origin = {"out.xlsx", ""};
+    XlsxOptions options;
+    options.sheet = name;
+    ASSERT_TRUE(readXlsxFile(p, options, origin, [&](const TableRow& row) {
+      rows.emplace_back(row.fields.begin(), row.fields.end());
+      return true;
+    }, error)) << error;
+    if (*name == 0) {
+      ASSERT_EQ(rows.size(), 4u);
+      EXPECT_EQ(rows[0], (std::vector<std::string>{"lab", "material", "value"}));
+      EXPECT_EQ(rows[1], (std::vector<std::string>{"Lab \"A\", Zurich", "M1", "12.5"}));
+      EXPECT_EQ(rows[2][0], "1");
+      EXPECT_EQ(rows[2][1], "");
+      double back = 0;
+      std::from_chars(rows[2][2].data(), rows[2][2].data() + rows[2][2].size(), back);
+      EXPECT_EQ(back, third);  // every bit kept
+      EXPECT_EQ(rows[3], (std::vector<std::string>{"x", "", "1e-300"}));
+    } else {
+      EXPECT_EQ(origin.sheet, "Summary stats");
+      EXPECT_EQ(rows, (Rows{{"n", "s"}, {"2", "NaN"}}));
+    }
+  }
+}
+
+TEST_F(Xlsx, RefusesSheetNamesAWorkbookCannotHold) {
+  const std::string p = path("bad.xlsx");
+  EXPECT_FALSE(writeXlsx(p, {{"a/b", {"x"}, {}}}, error));
+  EXPECT_TRUE(error.starts_with(p + ": \"a/b\" cannot name a sheet")) << error;
+  EXPECT_FALSE(writeXlsx(p, {{"A", {}, {}}, {"a", {}, {}}}, error));
+  EXPECT_EQ(error, p + ": two sheets named \"a\"");
+  EXPECT_NE(access(p.c_str(), F_OK), 0);  // nothing left behind
+}
+
+}  // namespace
+}  // namespace ils
