@@ -1,0 +1,62 @@
+#include "render/level_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render/test_support.h"
+
+namespace ils {
+namespace {
+
+TEST(LevelChart, ModelValues) {
+  EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::Constant, 0.2, 9, 5), 0.2);
+  EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::Relative, 9, 0.05, 4), 0.2);
+  EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::General, 3, 2, 2), 5.0);  // sqrt(9 + 16)
+}
+
+// Points stand at their mean and standard deviation; a constant model is a level line.
+TEST(LevelChart, PngPutsPointsAndModelLinesWhereTheValuesAre) {
+  LevelChartData d;
+  d.series = {{"s(R)", {1, 2, 4}, {0.1, 0.3, 0.5}}, {"s(r)", {1, 2, 4}, {0.05, 0.15, 0.25}}};
+  d.models = {{"s(R), constant", PrecisionModel::Constant, 0.4, 0, 0},
+              {"s(r), general", PrecisionModel::General, 0.05, 0.06, 1}};
+  ChartOptions opt;
+  opt.pngScale = 1;
+  Rendered png = renderLevelChart(d, ImageFormat::Png, opt);
+  ASSERT_TRUE(png.ok()) << png.error;
+  render_test::Picture pic(png.bytes);
+  LevelLayout L = layoutLevelChart(d, opt);
+  EXPECT_GE(L.xMax, 4.0);
+  EXPECT_GE(L.yMax, 0.5);
+  for (int s = 0; s < 2; ++s) {
+    for (int i = 0; i < 3; ++i) {
+      int x = static_cast<int>(L.xOf(d.series[s].means[i]));
+      int y = static_cast<int>(L.yOf(d.series[s].sds[i]));
+      EXPECT_TRUE(render_test::near(pic.at(x, y), seriesColour(s), 40))
+          << "series " << s << " point " << i;
+    }
+  }
+  // The constant line at 0.4, dashed: some pixels along it carry the colour.
+  int hits = 0;
+  for (int x = static_cast<int>(L.xOf(0.5)); x < static_cast<int>(L.xOf(3.5)); ++x) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      if (render_test::near(pic.at(x, static_cast<int>(L.yOf(0.4)) + dy), seriesColour(0), 90)) {
+        ++hits;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(hits, 20);
+  // The general model through sqrt(0.05^2 + (3 x 0.06)^2) at mean 3.
+  const double g = std::sqrt(0.05 * 0.05 + 0.18 * 0.18);
+  bool found = false;
+  for (int dy = -2; dy <= 2 && !found; ++dy) {
+    found = render_test::near(pic.at(static_cast<int>(L.xOf(3)), static_cast<int>(L.yOf(g)) + dy),
+                              seriesColour(1), 90);
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace ils
