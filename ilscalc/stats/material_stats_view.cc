@@ -40,7 +40,7 @@ bool hasDups(const Study& s, int m) { return s.dupMode != 0 && s.matDups(m) != 0
 }  // namespace
 
 float displayScale(const Study& s, int m) {
-  return static_cast<float>(powerOfTen(s.scalePower(m)));
+  return singlePowerOfTen(s.scalePower(m));
 }
 
 std::string formatStatistic(std::string_view tmpl, float scale, double value, double factor) {
