@@ -16,6 +16,9 @@ bool readAdm(std::string_view bytes, ils::Study& s) {
   ils::RecordReader r(bytes, s.admFile);
   if (!ils::parseAdmHeader(r, s, error)) return false;
   if (s.repCount < 2) return false;  // the start-up ends the program on these
+  // The header's guard bounds the tables (studySizeProblem); larger studies than this only
+  // run the same paths more slowly, so they are left out to keep the fuzzer fast.
+  if (static_cast<long long>(s.matCount) * s.labCount * s.repCount > 20000) return false;
   s.setUp();
   return ils::parseAdmRest(bytes, s.admFile, s, error);
 }

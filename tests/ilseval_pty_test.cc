@@ -23,6 +23,11 @@ const std::string kSta = "-2,2,1234.5\r\n12.5,1.25\r\n123.4,250.5\r\n" + kLabs +
 const std::string kDtm =
     "\"Copper in brass\",-1,3\r\n1,12.345,2.505\r\n1.234\r\n2,40.25,3.75\r\n1.5\r\n"
     "3,12.5,1\r\n.5\r\n\x1a";
+// What the transfer stores: material 1 (exponent -2) times the 32-bit float 0.01, as ILSCALC
+// shows it, to the seven digits of the study (12.345 x (1 - 2.2e-8)).
+const std::string kTransferredDtm =
+    "\"Copper in brass\",-1,3\r\n1,12.34499972406775,2.504999944008887\r\n1.233999972417951\r\n"
+    "2,40.25,3.75\r\n1.5\r\n3,12.5,1\r\n.5\r\n\x1a";
 
 TEST(IlsevalOnPty, TransferStoreOnLeavingAndRecall) {
   PtyProgram first;
@@ -54,7 +59,7 @@ TEST(IlsevalOnPty, TransferStoreOnLeavingAndRecall) {
   ASSERT_TRUE(first.waitFor("EVAL data is stored in MYSTUDY.DTM")) << first.screenText();
   first.type("k");
   EXPECT_EQ(first.waitExit(), 0);
-  EXPECT_EQ(first.readFile("MYSTUDY.DTM"), kDtm);
+  EXPECT_EQ(first.readFile("MYSTUDY.DTM"), kTransferredDtm);
 
   PtyProgram second;
   second.writeFile("MYSTUDY.DTM", kDtm);

@@ -13,16 +13,31 @@ namespace ils {
 
 namespace {
 
+const std::string kMaterialCountRefusal = "The number of test materials must be from 1 to " +
+                                          std::to_string(kMaxMaterials) + ".";
+
 // A count entry that refuses values above `max` (and below `min`, when given) with `refusal`
 // and asks again. `lead` is printed on its own line before each prompt.
 int16_t readCount(Console& con, const char* lead, const char* prompt, int min, int max,
-                  const char* refusal) {
+                  const std::string& refusal) {
   for (;;) {
     if (lead != nullptr) con.printLine(lead);
     int16_t n = readInt(con, prompt);
     if (n >= min && n <= max) return n;
     con.printLine(refusal);
   }
+}
+
+// A message in lines of at most 79 characters, broken at blanks.
+void printWrapped(Console& con, const std::string& text) {
+  size_t start = 0;
+  while (text.size() - start > 79) {
+    size_t cut = text.rfind(' ', start + 79);
+    if (cut == std::string::npos || cut <= start) cut = start + 79;
+    con.printLine(text.substr(start, cut - start));
+    start = text[cut] == ' ' ? cut + 1 : cut;
+  }
+  con.printLine(text.substr(start));
 }
 
 }  // namespace
@@ -46,14 +61,22 @@ void createStudy(Console& con, Study& s) {
   con.locate(4, 1);
   con.printLine("Enter a descriptive title of the ILS test (limit is 45 characters,");
   const std::string title = readStorableLine(con, "     counting spaces): ");
-  s.matCount = readCount(con, nullptr, "Enter the number of test materials: ", 1, kMaxMaterials,
-                         "The number of test materials must be from 1 to 26 (letters A to Z).");
-  s.labCount = readCount(con, nullptr, "Enter the number of participating laboratories: ", 1,
-                         kMaxLabs, "The number of laboratories must be from 1 to 99.");
-  // Fewer than two replicates pass here: the start-up ends the program on them.
-  s.repCount = readCount(con, "Enter the number of replicate results a laboratory",
-                         "                      submits on one material: ", -32768,
-                         kMaxReplicates, "The number of replicates must not be more than 10.");
+  // Counts are asked again, all three, while the tables they call for would not fit in memory.
+  for (;;) {
+    s.matCount = readCount(con, nullptr, "Enter the number of test materials: ", 1,
+                           kMaxMaterials, kMaterialCountRefusal);
+    s.labCount = readCount(con, nullptr, "Enter the number of participating laboratories: ", 1,
+                           32767, "The number of laboratories must be at least 1.");
+    // Fewer than two replicates pass here: the start-up ends the program on them.
+    s.repCount = readCount(con, "Enter the number of replicate results a laboratory",
+                           "                      submits on one material: ", -32768, 32767,
+                           "");
+    const std::string problem = studySizeProblem(s.matCount, s.labCount, s.repCount);
+    if (problem.empty()) break;
+    con.printLine("The study is too large:");
+    printWrapped(con, problem + ".");
+    con.printLine("Enter smaller numbers.");
+  }
 
   // 6. Title without surrounding blanks, at most 45 characters.
   s.studyTitle = trimBlanks(title).substr(0, 45);

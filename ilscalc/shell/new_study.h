@@ -7,8 +7,9 @@
 namespace ils {
 
 // A new study: ends the program when its .ADM file exists; otherwise asks the title, the
-// counts (refusing counts the program cannot handle, and asking again) and the duplicates
-// mode.
+// counts and the duplicates mode. Counts without a material letter, below one material or
+// laboratory, or whose tables would not fit in memory (studySizeProblem) are refused and
+// asked again.
 void createStudy(Console& con, Study& s);
 
 // A stored study: reads its .ADM file (held for readAdmRest), shows the title and asks for

@@ -98,26 +98,51 @@ TEST(CreateStudy, TitleWithADoubleQuoteIsAskedAgain) {
 }
 
 TEST(CreateStudy, CountsOutsideWhatTheProgramHandlesAreAskedAgain) {
-  ScriptedConsole con({"T\r", "27\r", "0\r", "26\r", "100\r", "99\r", "11\r", "1\r", "n"});
+  // 192 materials have no letter (code 64 + 192 is past the code page); 0 of either is none;
+  // 100 x 1000 x 20 results do not fit; 30 materials, 150 laboratories and 12 replicates do.
+  ScriptedConsole con({"T\r", "192\r", "0\r", "100\r", "0\r", "1000\r", "20\r", "30\r",
+                       "150\r", "12\r", "n"});
   Study s = named();
   createStudy(con, s);
-  EXPECT_EQ(s.matCount, 26);
-  EXPECT_EQ(s.labCount, 99);
-  EXPECT_EQ(s.repCount, 1);  // the start-up ends the program on fewer than two
+  EXPECT_EQ(s.matCount, 30);
+  EXPECT_EQ(s.labCount, 150);
+  EXPECT_EQ(s.repCount, 12);
   const Screen& sc = con.screen();
-  EXPECT_EQ(sc.rowTrimmed(6), "Enter the number of test materials: 27");
-  EXPECT_EQ(sc.rowTrimmed(7), "The number of test materials must be from 1 to 26 (letters A to Z).");
-  EXPECT_EQ(sc.rowTrimmed(8), "Enter the number of test materials: 0");
-  EXPECT_EQ(sc.rowTrimmed(9), "The number of test materials must be from 1 to 26 (letters A to Z).");
-  EXPECT_EQ(sc.rowTrimmed(10), "Enter the number of test materials: 26");
-  EXPECT_EQ(sc.rowTrimmed(11), "Enter the number of participating laboratories: 100");
-  EXPECT_EQ(sc.rowTrimmed(12), "The number of laboratories must be from 1 to 99.");
-  EXPECT_EQ(sc.rowTrimmed(13), "Enter the number of participating laboratories: 99");
-  EXPECT_EQ(sc.rowTrimmed(14), "Enter the number of replicate results a laboratory");
-  EXPECT_EQ(sc.rowTrimmed(15), "                      submits on one material: 11");
-  EXPECT_EQ(sc.rowTrimmed(16), "The number of replicates must not be more than 10.");
-  EXPECT_EQ(sc.rowTrimmed(17), "Enter the number of replicate results a laboratory");
-  EXPECT_EQ(sc.rowTrimmed(18), "                      submits on one material: 1");
+  const char* const rows[] = {
+      "Enter the number of test materials: 192",
+      "The number of test materials must be from 1 to 191.",
+      "Enter the number of test materials: 0",
+      "The number of test materials must be from 1 to 191.",
+      "Enter the number of test materials: 100",
+      "Enter the number of participating laboratories: 0",
+      "The number of laboratories must be at least 1.",
+      "Enter the number of participating laboratories: 1000",
+      "Enter the number of replicate results a laboratory",
+      "                      submits on one material: 20",
+      "The study is too large:",
+      "100 materials x 1000 laboratories x 20 replicates are 2000000 results, more",
+      "than the 1000000 a study can hold in memory.",
+      "Enter smaller numbers.",
+      "Enter the number of test materials: 30",
+      "Enter the number of participating laboratories: 150",
+      "Enter the number of replicate results a laboratory",
+      "                      submits on one material: 12",
+  };
+  // The screen has scrolled by the time the last answer is typed: find the rows from the end.
+  int row = 25;
+  while (row > 1 && sc.rowTrimmed(row).rfind("At least one material", 0) != 0) --row;
+  ASSERT_GT(row, 1);
+  for (int i = static_cast<int>(std::size(rows)) - 1; i >= 0 && row > 1; --i) {
+    --row;
+    EXPECT_EQ(sc.rowTrimmed(row), rows[i]) << "row " << row;
+  }
+}
+
+TEST(CreateStudy, FewerThanTwoReplicatesAreLeftToTheStartUp) {
+  ScriptedConsole con({"T\r", "2\r", "3\r", "1\r", "n"});
+  Study s = named();
+  createStudy(con, s);
+  EXPECT_EQ(s.repCount, 1);  // the start-up ends the program on fewer than two
 }
 
 TEST(CreateStudy, ExistingStudyEndsTheProgram) {
@@ -194,8 +219,8 @@ TEST(RecallStudy, MalformedFileEndsTheProgramNamingIt) {
   const std::pair<std::string, std::string> cases[] = {
       {kStoredAdm.substr(0, kStoredAdm.size() - 16), "C:\\ILSWORK\\STUDY1.ADM:7: text expected"},
       {"\"Copper\",two,3,2,0\r\n", "C:\\ILSWORK\\STUDY1.ADM:1: number expected"},
-      {kStoredAdm.substr(0, kStoredAdm.size() - 1) + "\"extra\"\r\n", "C:\\ILSWORK\\STUDY1.ADM:8: end of file expected"},
-      {"\"T\",30,3,2,0\r\n", "C:\\ILSWORK\\STUDY1.ADM:1: from 1 to 26 test materials expected"},
+      {"\"T\",192,3,2,0\r\n", "C:\\ILSWORK\\STUDY1.ADM:1: 192 test materials: at most 191 have a letter"},
+      {"\"T\",0,3,2,0\r\n", "C:\\ILSWORK\\STUDY1.ADM:1: at least 1 test material expected"},
   };
   for (const auto& [bytes, error] : cases) {
     ScriptedConsole con({"y"});

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/kit/study_size.h"  // materialLetter, the sizes a study may have
 #include "common/kit/table.h"
 
 namespace ils {
@@ -13,12 +14,6 @@ namespace ils {
 inline constexpr float kMissingValue = 999999.0f;
 inline constexpr const char* kMissingText = "   - - - -  ";
 inline constexpr const char* kNoComment = "     (no comment)";
-
-// The counts every screen and report handles: materials are the letters A to Z, laboratory
-// numbers have two digits, the critical values of k cover up to 10 replicates.
-inline constexpr int kMaxMaterials = 26;
-inline constexpr int kMaxLabs = 99;
-inline constexpr int kMaxReplicates = 10;
 
 struct Study {
   // Description and counts.
@@ -76,9 +71,6 @@ struct Study {
   // the critical value table. The counts and dupMode must be set first.
   void setUp();
 };
-
-// The material letter of m ("A" for 1).
-inline std::string materialLetter(int m) { return std::string(1, static_cast<char>(64 + m)); }
 
 // Pads with blanks or cuts to exactly 12 characters.
 std::string text12(const std::string& s);

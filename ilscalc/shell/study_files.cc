@@ -93,14 +93,6 @@ bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
   return taken;
 }
 
-bool finishRead(RecordReader& r, std::string& error) {
-  if (!r.atEnd()) {
-    error = r.error();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // --- Bytes of the four files ---
@@ -207,19 +199,20 @@ bool parseAdmHeader(RecordReader& r, Study& s, std::string& error) {
     error = r.error();
     return false;
   }
-  // The header is the first record; its counts must be ones this program can handle.
-  // Fewer than two replicates are left to the start-up, which ends the program on them.
+  // The header is the first record; its counts must give a study that can be held, checked
+  // before any table is made. Fewer than two replicates are left to the start-up, which ends
+  // the program on them.
   const std::string& file = s.admFile;
-  if (mats < 1 || mats > kMaxMaterials) {
-    error = located(file, 1, "from 1 to 26 test materials expected");
+  if (mats < 1) {
+    error = located(file, 1, "at least 1 test material expected");
     return false;
   }
-  if (labs < 1 || labs > kMaxLabs) {
-    error = located(file, 1, "from 1 to 99 laboratories expected");
+  if (labs < 1) {
+    error = located(file, 1, "at least 1 laboratory expected");
     return false;
   }
-  if (reps > kMaxReplicates) {
-    error = located(file, 1, "at most 10 replicates expected");
+  if (std::string problem = studySizeProblem(mats, labs, reps); !problem.empty()) {
+    error = located(file, 1, problem);
     return false;
   }
   if (dup != 0 && dup != -1 && dup != 1) {
@@ -260,7 +253,6 @@ bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
     error = r.error();
     return false;
   }
-  if (!finishRead(r, error)) return false;
   for (int m = 1; m <= s.matCount; ++m) {
     s.matDescription(m) = std::move(desc[m - 1]);
     s.matDups(m) = dups[m - 1];
@@ -280,7 +272,6 @@ bool parseComments(std::string_view bytes, const std::string& fileName, Study& s
       return false;
     }
   }
-  if (!finishRead(r, error)) return false;
   for (int m = 1; m <= s.matCount; ++m) s.matComment(m) = std::move(comments[m - 1]);
   return true;
 }
@@ -318,7 +309,6 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
       }
     }
   }
-  if (!finishRead(r, error)) return false;
   s.dupResult = std::move(dupResult);
   s.dupResultText = std::move(dupResultText);
   s.result = std::move(result);
@@ -368,7 +358,6 @@ bool parseStatistics(std::string_view bytes, const std::string& fileName, Study&
       }
     }
   }
-  if (!finishRead(r, error)) return false;
   s.scalePower = std::move(c.scalePower);
   s.labsUsed = std::move(c.labsUsed);
   s.matMean = std::move(c.matMean);

@@ -3,7 +3,8 @@
 //
 // Writers never stop the program: a failed write says which file and why, keeps the study in
 // memory and leaves any earlier file intact (files are replaced through a temporary file).
-// Readers parse the whole file into a fresh copy and take it over only when all of it parsed.
+// Readers parse the records the study's counts call for into a fresh copy and take it over
+// only when all of them parsed; anything after the last of them is ignored.
 #pragma once
 
 #include <string>
@@ -21,14 +22,15 @@ std::string cmtBytes(const Study& s);
 std::string dtaBytes(const Study& s);
 std::string staBytes(const Study& s);
 
-// The study header of an .ADM file (title, counts, duplicates mode) into `s`. Counts this
-// program cannot handle are refused like a malformed record. On failure `s` is unchanged and
+// The study header of an .ADM file (title, counts, duplicates mode) into `s`. Counts below one
+// material or laboratory, or that studySizeProblem refuses, are refused like a malformed record. On failure `s` is unchanged and
 // `error` says where the file is wrong.
 bool parseAdmHeader(RecordReader& r, Study& s, std::string& error);
 
-// Parsers of the rest of each file into the tables of `s` (set up for its counts). Each takes
-// the tables over only when the whole file parsed; otherwise `s` is unchanged and `error` says
-// where the file is wrong.
+// Parsers of the rest of each file into the tables of `s` (set up for its counts). Each reads
+// the records the counts call for and takes the tables over only when all of them parsed;
+// otherwise `s` is unchanged and `error` says where the file is wrong. Records after the last
+// expected one are not read.
 bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
                   std::string& error);
 bool parseComments(std::string_view bytes, const std::string& fileName, Study& s,

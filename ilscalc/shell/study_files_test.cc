@@ -261,8 +261,6 @@ TEST(StudyFiles, DamagedOptionalFileIsReportedAndLeftOut) {
       {"DTA", "12.5,\"12.5\"\r\n", "C:\\ILSWORK\\STUDY1.DTA:2: number expected", "results"},
       {"DTA", "12.5,\"12.5\"\r\n\"12.5\",\"x\"\r\n", "C:\\ILSWORK\\STUDY1.DTA:2: number expected",
        "results"},
-      {"DTA", "1,\"1\"\r\n2,\"2\"\r\n3,\"3\"\r\n", "C:\\ILSWORK\\STUDY1.DTA:3: end of file expected",
-       "results"},
       {"STA", "0,1,5\r\n1,2\r\n0,0,0,0\r\n1,2,3\r\n4\r\n", "C:\\ILSWORK\\STUDY1.STA:6: number expected",
        "statistics"},
       {"STA", "0,1,5\r\n1,abc\r\n", "C:\\ILSWORK\\STUDY1.STA:2: number expected", "statistics"},
@@ -343,10 +341,12 @@ TEST(StudyFiles, MalformedAdmRestEndsTheProgramNamingTheFile) {
 
 TEST(StudyFiles, AdmHeaderRefusesCountsTheProgramCannotHandle) {
   const std::pair<const char*, const char*> cases[] = {
-      {"\"T\",27,3,2,0", "X.ADM:1: from 1 to 26 test materials expected"},
-      {"\"T\",0,3,2,0", "X.ADM:1: from 1 to 26 test materials expected"},
-      {"\"T\",2,100,2,0", "X.ADM:1: from 1 to 99 laboratories expected"},
-      {"\"T\",2,3,11,0", "X.ADM:1: at most 10 replicates expected"},
+      {"\"T\",192,3,2,0", "X.ADM:1: 192 test materials: at most 191 have a letter"},
+      {"\"T\",0,3,2,0", "X.ADM:1: at least 1 test material expected"},
+      {"\"T\",2,0,2,0", "X.ADM:1: at least 1 laboratory expected"},
+      {"\"T\",191,32767,32767,0",
+       "X.ADM:1: 191 materials x 32767 laboratories x 32767 replicates are 205072171199 "
+       "results, more than the 1000000 a study can hold in memory"},
       {"\"T\",2,3,2,2", "X.ADM:1: duplicates mode 0, -1 or 1 expected"},
       {"\"T\",2,3", "X.ADM:1: number expected"},
   };
@@ -360,11 +360,51 @@ TEST(StudyFiles, AdmHeaderRefusesCountsTheProgramCannotHandle) {
     EXPECT_EQ(s.matCount, 0);
     EXPECT_EQ(s.studyTitle, "");
   }
-  Study s;
-  RecordReader r("\"T\",26,99,1,1\r\n", "X.ADM");
-  std::string got;
-  ASSERT_TRUE(parseAdmHeader(r, s, got)) << got;
-  EXPECT_EQ(s.repCount, 1);  // fewer than two replicates are the start-up's to refuse
+  // Past the letter Z, three-digit laboratory numbers, more replicates than the k table has,
+  // and the largest study that fits; fewer than two replicates are the start-up's to refuse.
+  const std::pair<const char*, int> accepted[] = {
+      {"\"T\",30,150,12,1\r\n", 30},
+      {"\"T\",191,1,2,0\r\n", 191},
+      {"\"T\",100,1000,10,0\r\n", 100},
+      {"\"T\",26,99,1,1\r\n", 26},
+  };
+  for (const auto& [bytes, mats] : accepted) {
+    Study s;
+    RecordReader r(bytes, "X.ADM");
+    std::string got;
+    ASSERT_TRUE(parseAdmHeader(r, s, got)) << got;
+    EXPECT_EQ(s.matCount, mats);
+  }
+}
+
+TEST(StudyFiles, ReadersIgnoreRecordsAfterTheLastExpectedOne) {
+  ScriptedConsole con;
+  Study s = makeStudy(2, 1, 2, 0);
+  // One comment record too many: both comments of the study are taken, the third is not read.
+  con.memFiles().put(s.cmtFile, "\"first\"\r\n\"second\"\r\n\"one too many\"\r\n\x1a");
+  ASSERT_TRUE(loadComments(con, s));
+  EXPECT_EQ(s.matComment(1), "first");
+  EXPECT_EQ(s.matComment(2), "second");
+  // A .DTA with a fifth result line and a stray text after it.
+  con.memFiles().put(s.dtaFile, "1,\"1\"\r\n2,\"2\"\r\n3,\"3\"\r\n4,\"4\"\r\n5,\"5\"\r\nnot data\r\n");
+  ASSERT_TRUE(loadData(con, s));
+  EXPECT_EQ(s.result(2, 1, 2), 4.0f);
+  // A .STA with a third material.
+  const std::string material = "0,1,5\r\n1,2\r\n0,0,0,0\r\n1,2,3\r\n4\r\n6\r\n";
+  con.memFiles().put(s.staFile, material + material + material + "junk\r\n");
+  ASSERT_TRUE(loadStatistics(con, s));
+  EXPECT_EQ(s.matMean(2), 5.0);
+  EXPECT_EQ(s.scaledResult(2, 1, 2), 6.0f);
+  // An .ADM with a record after the coordinator.
+  std::string error;
+  ASSERT_TRUE(parseAdmRest("\"T\",2,1,2,0\r\n\"A\"\r\n\"B\"\r\n\"Lab\"\r\n\"C\"\r\n\"extra\"\r\n",
+                           s.admFile, s, error))
+      << error;
+  EXPECT_EQ(s.coordinator, "C");
+  // What the counts call for is still checked: a malformed last expected record is refused.
+  EXPECT_FALSE(parseComments("\"first\"\r\n\"second\"x\r\n\"third\"\r\n", s.cmtFile, s, error));
+  EXPECT_EQ(error, "C:\\ILSWORK\\STUDY1.CMT:2: comma or line end expected after a text");
+  EXPECT_EQ(s.matComment(2), "second");
 }
 
 // --- Saving ---

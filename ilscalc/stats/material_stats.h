@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/kit/power_of_ten.h"
 #include "ilscalc/shell/study.h"
 
 namespace ils {
@@ -24,10 +25,6 @@ inline constexpr double kRelFactor = 279.9999952316284;
 
 // 100h or 100k that cannot be formed (a zero or undefined divisor, or no data).
 inline constexpr int16_t kUndefinedPct = 9999;
-
-// 10 raised to the whole number e, in double precision: exact for |e| <= 22 (the quotient
-// 1 / 10^-e, correctly rounded, for negative e).
-double powerOfTen(int e);
 
 // Computes the statistics of material m (1..matCount) from result(m, l, 1) (presence of a
 // cell), scaledResult and, for a material with duplicates, dupResult and scalePower(m); writes

@@ -2,12 +2,13 @@
 
 #include "common/console/screen.h"
 #include "common/kit/numfmt.h"
+#include "common/kit/power_of_ten.h"
 #include "ilscalc/stats/material_stats.h"
 
 namespace ils {
 
 float displayScale(const Study& s, int m) {
-  return static_cast<float>(powerOfTen(s.scalePower(m)));
+  return singlePowerOfTen(s.scalePower(m));
 }
 
 std::string formatStatistic(std::string_view tmpl, float scale, double value, double factor) {

@@ -13,7 +13,8 @@ namespace ils {
 // The template of every statistic below the laboratory table.
 inline constexpr const char* kStatTemplate = "####.########";
 
-// The display scale of material m: 10^scalePower(m) as the nearest 32-bit float.
+// The display scale of material m: 10^scalePower(m) as the nearest 32-bit float, the factor
+// ILSEVAL's transfer uses too (singlePowerOfTen).
 float displayScale(const Study& s, int m);
 
 // A statistic in entered units, (scale x value) x factor in double precision (factor 2.8 as

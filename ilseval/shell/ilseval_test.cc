@@ -29,7 +29,7 @@ const std::string kThree = "\"Three\",0,3\r\n1,5,.5\r\n2,1,.1\r\n3,3,.3\r\n\x1a"
 const std::string kAdm =
     "\"Copper\",3,2,2,0\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"L1\"\r\n\"L2\"\r\n\"C\"\r\n\x1a";
 std::string labBlocks() { return "0,0,0,0\r\n1,1,1\r\n1\r\n1\r\n0,0,0,0\r\n1,1,1\r\n1\r\n1\r\n"; }
-const std::string kSta = "0,2,10\r\n1,2\r\n" + labBlocks() + "-1,2,200\r\n10,20\r\n" + labBlocks() +
+const std::string kSta = "0,2,10\r\n1,2\r\n" + labBlocks() + "1,2,2\r\n.1,.2\r\n" + labBlocks() +
                          "1,2,3\r\n.1,.2\r\n" + labBlocks() + "\x1a";
 
 TEST(Ilseval, FirstScreen) {

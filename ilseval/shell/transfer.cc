@@ -3,28 +3,16 @@
 #include <cmath>
 #include <utility>
 
+#include "common/kit/power_of_ten.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
+#include "common/kit/study_size.h"
 #include "ilseval/shell/file_names.h"
 #include "ilseval/shell/materials.h"
 
 namespace ils {
 
-double scaleByPowerOfTen(double value, int power) {
-  if (value == 0) return value;
-  // Powers of ten up to 10^22 are exact doubles, so one multiplication or division rounds
-  // only once: a stored 1234.5 with power -2 gives exactly the double nearest 12.345.
-  const int p = power < 0 ? -power : power;
-  double ten = 1;
-  if (p <= 22) {
-    for (int i = 0; i < p; ++i) ten *= 10;
-  } else {
-    ten = std::pow(10.0, p);
-  }
-  return power < 0 ? value / ten : value * ten;
-}
-
-std::string studyMaterialLetter(int i) { return std::string(1, static_cast<char>(64 + i)); }
+std::string studyMaterialLetter(int i) { return materialLetter(i); }
 
 namespace {
 
@@ -60,6 +48,10 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
   if (matCount < 0) return countProblem(admName, "materials", matCount);
   if (labCount < 0) return countProblem(admName, "laboratories", labCount);
   if (repCount < 0) return countProblem(admName, "replicates", repCount);
+  // The same bound as ILSCALC's: a study it could not hold is not taken over either.
+  if (std::string problem = studySizeProblem(matCount, labCount, repCount); !problem.empty()) {
+    return admName + ":1: " + problem;
+  }
 
   out.evalTitle = std::move(title);
   out.studyLabCount = labCount;
@@ -93,12 +85,21 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
       notes.undefined += (notes.undefined.empty() ? "" : ", ") + studyMaterialLetter(i);
     }
     if (mean != 0 || sMin != 0 || sR != 0) notes.allZero = false;
+    // Back to entered units by the factor ILSCALC's screens use, so both show the same digits.
+    // A zero stays zero whatever the exponent (a study stored before any calculation).
     const int power = out.scalePowerIn[i];
-    out.evalMean[i] = scaleByPowerOfTen(mean, power);
-    out.evalMinSD[i] = scaleByPowerOfTen(sMin, power);
-    out.evalReproSD[i] = scaleByPowerOfTen(sR, power);
-    if (!std::isfinite(out.evalMean[i]) || !std::isfinite(out.evalMinSD[i]) ||
-        !std::isfinite(out.evalReproSD[i])) {
+    const double ten = singlePowerOfTen(power);
+    bool inRange = true;
+    auto entered = [&](double v) {
+      if (v == 0) return 0.0;
+      const double x = v * ten;
+      if (ten == 0 || !std::isfinite(x)) inRange = false;
+      return x;
+    };
+    out.evalMean[i] = entered(mean);
+    out.evalMinSD[i] = entered(sMin);
+    out.evalReproSD[i] = entered(sR);
+    if (!inRange) {
       return staName + ": material " + studyMaterialLetter(i) + ": the scale exponent " +
              std::to_string(power) + " is out of range";
     }
@@ -106,9 +107,6 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
     for (int l = 1; l <= labCount; ++l) {
       if (!skipNumbers(t, 4 + 3 + repCount)) return t.error();
     }
-  }
-  if (!t.atEnd()) {
-    return t.error() + " (the statistics do not match the study's counts in " + admName + ")";
   }
   out.hasMinSD = -1;
   if (matCount == 0) notes.allZero = false;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/console/scripted_console.h"
+#include "common/kit/numfmt.h"
 
 namespace ils {
 namespace {
@@ -41,9 +42,10 @@ TEST(ReadStudyFiles, PlanBStudyInEnteredUnits) {
   EXPECT_EQ(d.scalePowerIn, (std::vector<int16_t>{0, -2, 0}));
   EXPECT_EQ(d.labsUsedIn, (std::vector<int16_t>{0, 3, 2}));
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2}));
-  EXPECT_EQ(d.evalMean[1], 12.345);
-  EXPECT_DOUBLE_EQ(d.evalMinSD[1], 1.234);
-  EXPECT_EQ(d.evalReproSD[1], 2.505);
+  // Exponent -2: the stored values times the 32-bit 0.01, exact to the seven digits of a study.
+  EXPECT_NEAR(d.evalMean[1], 12.345, 12.345e-7);
+  EXPECT_NEAR(d.evalMinSD[1], 1.234, 1.234e-7);
+  EXPECT_NEAR(d.evalReproSD[1], 2.505, 2.505e-7);
   EXPECT_EQ(d.evalMean[2], 40.25);
   EXPECT_EQ(d.evalMinSD[2], 1.5);
   EXPECT_EQ(d.evalReproSD[2], 3.75);
@@ -79,7 +81,7 @@ std::pair<std::string, std::string> plainStudy(const std::vector<Mat>& mats, int
 TEST(ReadStudyFiles, LaboratoryBlocksAreSkippedByCount) {
   // 8 laboratories, 3 replicates: 8 x (2 + 3) lines follow each material's two lines.
   const auto [adm, sta] = plainStudy({{3, "12.5", ".25", ".5"}, {0, "99.5", "1.5D-1", "2.5E-1"},
-                                      {-1, "33", "3", "4"}},
+                                      {1, "33", "3", "4"}},
                                      8, 3);
   size_t lines = 0;
   for (char c : sta) lines += c == '\n';
@@ -87,9 +89,9 @@ TEST(ReadStudyFiles, LaboratoryBlocksAreSkippedByCount) {
   EvalData d;
   ASSERT_EQ(readStudyFiles(adm, "P.ADM", sta, "P.STA", d), "");
   EXPECT_TRUE(d.matDupsIn.empty());
-  EXPECT_EQ(d.evalMean, (std::vector<double>{0, 12500, 99.5, 3.3}));
-  EXPECT_EQ(d.evalMinSD, (std::vector<double>{0, 250, .15, .3}));
-  EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 500, .25, .4}));
+  EXPECT_EQ(d.evalMean, (std::vector<double>{0, 12500, 99.5, 330}));
+  EXPECT_EQ(d.evalMinSD, (std::vector<double>{0, 250, .15, 30}));
+  EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 500, .25, 40}));
 }
 
 TEST(ReadStudyFiles, DuplicatesModeOneWithoutFlaggedMaterialsHasNoExtraLines) {
@@ -110,16 +112,12 @@ TEST(ReadStudyFiles, ZerosOfAStudyNeverCalculatedAreTakenAsTheyAre) {
 TEST(ReadStudyFiles, FaultsAreReportedWithTheFileName) {
   const auto [adm, sta] = plainStudy({{0, "1", "2", "3"}, {0, "4", "5", "6"}}, 2, 2);
   const std::string cut = sta.substr(0, sta.find("0,2,4\r\n") + 7);
-  const auto [adm3, sta3] =
-      plainStudy({{0, "1", "2", "3"}, {0, "4", "5", "6"}, {0, "7", "8", "9"}}, 2, 2);
   const auto [admBig, staBig] = plainStudy({{400, "1", "2", "3"}}, 1, 2);
   struct Case {
     std::string adm, sta, message;
   };
   const Case cases[] = {
       {adm, cut, "P.STA:12: number expected"},
-      {adm, sta3, "P.STA:21: end of file expected (the statistics do not match the study's "
-                  "counts in P.ADM)"},
       {"\"T\",2,x,2,0\r\n", sta, "P.ADM:1: number expected"},
       {"\"T\",2,-3,2,0\r\n", sta, "P.ADM:1: the number of laboratories (-3) is not valid"},
       {"\"T\",2,3\r\n", sta, "P.ADM:2: number expected"},
@@ -132,13 +130,64 @@ TEST(ReadStudyFiles, FaultsAreReportedWithTheFileName) {
   }
 }
 
-TEST(ScaleByPowerOfTen, ExactForTheUsualExponents) {
-  EXPECT_EQ(scaleByPowerOfTen(1234.5, -2), 12.345);
-  EXPECT_EQ(scaleByPowerOfTen(1234.5, 0), 1234.5);
-  EXPECT_EQ(scaleByPowerOfTen(12.5, 3), 12500);
-  EXPECT_EQ(scaleByPowerOfTen(33, -1), 3.3);
-  EXPECT_EQ(scaleByPowerOfTen(0, 9999), 0);
-  EXPECT_DOUBLE_EQ(scaleByPowerOfTen(5, -30), 5e-30);
+TEST(ReadStudyFiles, StatisticsInEnteredUnitsShowTheDigitsIlscalcShows) {
+  // value x 10^E with 10^E the 32-bit float: a stored mean 51.97499942779541 with E = -1 is
+  // 5.19750002 on ILSCALC's statistics screen, and the same here.
+  struct Case {
+    int power;
+    const char* mean;
+    const char* shown;  // "####.########"
+  };
+  const Case cases[] = {
+      {-1, "51.97499942779541", "   5.19750002"},
+      {-2, "1234.5", "  12.34499972"},
+      {0, "1234.5", "1234.50000000"},
+      {2, "12.5", "1250.00000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mean);
+    const auto [adm, sta] = plainStudy({{c.power, c.mean, c.mean, c.mean}}, 1, 2);
+    EvalData d;
+    ASSERT_EQ(readStudyFiles(adm, "P.ADM", sta, "P.STA", d), "");
+    EXPECT_EQ(formatUsing("####.########", {d.evalMean[1]}), c.shown);
+    EXPECT_EQ(d.evalMinSD[1], d.evalMean[1]);
+    EXPECT_EQ(d.evalReproSD[1], d.evalMean[1]);
+  }
+}
+
+TEST(ReadStudyFiles, RecordsAfterTheLastExpectedOneAreIgnored) {
+  const auto [adm, sta] = plainStudy({{0, "1", "2", "3"}, {0, "4", "5", "6"}}, 2, 2);
+  const auto [adm3, sta3] =
+      plainStudy({{0, "1", "2", "3"}, {0, "4", "5", "6"}, {0, "7", "8", "9"}}, 2, 2);
+  // The .ADM of a two-material study followed by a stray record, and a .STA with a third
+  // material: what the counts call for is read, the rest is not.
+  const std::string admExtra = adm.substr(0, adm.size() - 1) + "\"stray\"\r\n\x1a";
+  EvalData d;
+  ASSERT_EQ(readStudyFiles(admExtra, "P.ADM", sta3, "P.STA", d), "");
+  EXPECT_EQ(d.evalCount, 2);
+  EXPECT_EQ(d.evalMean, (std::vector<double>{0, 1, 4}));
+  EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 3, 6}));
+}
+
+TEST(ReadStudyFiles, LargeStudiesAreTakenOverAndHugeCountsRefusedNamingThem) {
+  // 30 materials, 150 laboratories, 12 replicates: past the letter Z, the two-digit laboratory
+  // numbers and the replicates of the critical-value table.
+  std::vector<Mat> mats(30, Mat{-1, "50", "1", "2"});
+  const auto [adm, sta] = plainStudy(mats, 150, 12);
+  EvalData d;
+  ASSERT_EQ(readStudyFiles(adm, "P.ADM", sta, "P.STA", d), "");
+  EXPECT_EQ(d.evalCount, 30);
+  EXPECT_EQ(d.studyLabCount, 150);
+  EXPECT_EQ(d.studyRepCount, 12);
+  EXPECT_EQ(studyMaterialLetter(30), "^");
+  EXPECT_NEAR(d.evalMean[30], 5, 5e-7);
+
+  EvalData big;
+  EXPECT_EQ(readStudyFiles("\"T\",100,1000,20,0\r\n", "P.ADM", "", "P.STA", big),
+            "P.ADM:1: 100 materials x 1000 laboratories x 20 replicates are 2000000 results, "
+            "more than the 1000000 a study can hold in memory");
+  EXPECT_EQ(readStudyFiles("\"T\",192,1,2,0\r\n", "P.ADM", "", "P.STA", big),
+            "P.ADM:1: 192 test materials: at most 191 have a letter");
 }
 
 TEST(CheckStudyFiles, NameTypedInAnotherCaseFindsTheStudy) {
@@ -153,7 +202,7 @@ TEST(CheckStudyFiles, NameTypedInAnotherCaseFindsTheStudy) {
   EXPECT_EQ(d.dataTransferred, -1);
   EXPECT_EQ(d.hasMinSD, -1);
   EXPECT_EQ(d.evalCount, 2);
-  EXPECT_EQ(d.evalMean[1], 12.345);
+  EXPECT_NEAR(d.evalMean[1], 12.345, 12.345e-7);
   EXPECT_TRUE(con.scriptDone());
 }
 
