@@ -51,21 +51,14 @@ void emitConstantEstimates(ReportOut& out, const EvalData& d, std::string_view c
   out.printLine();
   out.printLine(columnHeading);
 
-  out.print("Between-lab");
-  out.moveToColumn(15);
-  out.print(numOrUndefined(kValueTemplate, d.constReproSD));
-  out.moveToColumn(35);
-  out.print(numOrUndefined(kValueTemplate, d.constReproSD * kIndexFactorWide));
-  out.moveToColumn(55);
-  out.print(numOrUndefined(kRsqTemplate, d.constReproRsq));
-  out.newLine();
+  out.printRow({{1, "Between-lab"},
+                {15, numOrUndefined(kValueTemplate, d.constReproSD)},
+                {35, numOrUndefined(kValueTemplate, d.constReproSD * kIndexFactorWide)},
+                {55, numOrUndefined(kRsqTemplate, d.constReproRsq)}});
   if (d.hasMinSD) {
-    out.print("Minimum");
-    out.moveToColumn(15);
-    out.print(numOrUndefined(kValueTemplate, d.constMinSD));
-    out.moveToColumn(55);
-    out.print(numOrUndefined(kRsqTemplate, d.constMinRsq));
-    out.newLine();
+    out.printRow({{1, "Minimum"},
+                  {15, numOrUndefined(kValueTemplate, d.constMinSD)},
+                  {55, numOrUndefined(kRsqTemplate, d.constMinRsq)}});
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ilseval/models/general_model.h"
 
 #include <string>
+#include <vector>
 
 #include "common/kit/numfmt.h"
 #include "ilseval/models/model_math.h"
@@ -59,21 +60,21 @@ void emitGeneralColumns(ReportOut& out) {
   out.printLine("     EN       Mean             Obs.          Calc. sC        Calc. sR");
 }
 
-void emitGeneralRow(ReportOut& out, const EvalData& d, std::string_view key, const GeneralFit& f,
-                    int i) {
+std::vector<RowPart> generalRowParts(const EvalData& d, std::string_view key, const GeneralFit& f,
+                                     int i) {
   const size_t at = static_cast<size_t>(i);
   const double mean = d.evalMean[at];
-  out.print(formatUsing("##", {static_cast<double>(i)}));
-  out.moveToColumn(5);
-  out.print(formatUsing(" ##", {static_cast<double>(d.entryNo[at])}));
-  out.moveToColumn(10);
-  out.print(value(mean));
-  out.moveToColumn(26);
-  out.print(value(observedValue(d, key, i)));
-  out.moveToColumn(42);
-  out.print(value(modelSD(mean, f.aC, f.bC)));
-  out.moveToColumn(58);
-  out.print(value(modelSD(mean, f.aR, f.bR)));
+  return {{1, formatUsing("##", {static_cast<double>(i)})},
+          {5, formatUsing(" ##", {static_cast<double>(d.entryNo[at])})},
+          {10, value(mean)},
+          {26, value(observedValue(d, key, i))},
+          {42, value(modelSD(mean, f.aC, f.bC))},
+          {58, value(modelSD(mean, f.aR, f.bR))}};
+}
+
+void emitGeneralRow(ReportOut& out, const EvalData& d, std::string_view key, const GeneralFit& f,
+                    int i) {
+  out.printParts(generalRowParts(d, key, f, i));
 }
 
 void emitGeneralEquations(ReportOut& out, const GeneralKey& k, const GeneralFit& f) {
@@ -112,16 +113,26 @@ void showGeneralFit(Console& con, EvalData& d, std::string_view key) {
   con.locate(25, 5);
   con.print("Touch any key to continue ...         EN = entry number");
 
+  // Pages of up to 16 materials; a row that wide values make take two screen rows counts
+  // both, and a material that no longer fits starts the next page.
   con.setRegion(9, 24);
   con.clear();
-  const int n = d.evalCount;
-  for (int i = 1; i <= n; ++i) {
-    con.locate(9 + (i - 1) % 16, 1);
-    emitGeneralRow(out, d, key, f, i);
-    if (i % 16 == 0 || i == n) {
+  ListArea area(con, 9, 24);
+  int onPage = 0;
+  for (int i = 1; i <= d.evalCount; ++i) {
+    const std::vector<std::string> lines = layOutRow(generalRowParts(d, key, f, i));
+    if (onPage == 16 || !area.fits(lines.size())) {
       con.waitKey();
       con.clear();
+      area.newPage();
+      onPage = 0;
     }
+    area.write(lines);
+    ++onPage;
+  }
+  if (d.evalCount > 0) {
+    con.waitKey();
+    con.clear();
   }
 
   con.setRegion(8, 25);

@@ -28,7 +28,11 @@ void emitGeneralTitle(ReportOut& out);
 // The column heading "     EN       Mean    ..." (one line).
 void emitGeneralColumns(ReportOut& out);
 
-// Row i of the list, without a line end: index, entry number, mean, observed, sC, sR.
+// Row i of the list as parts at their columns: index, entry number, mean, observed, sC, sR.
+std::vector<RowPart> generalRowParts(const EvalData& d, std::string_view key, const GeneralFit& f,
+                                     int i);
+
+// Row i of the list as printed, without a line end: index, entry number, mean, observed, sC, sR.
 void emitGeneralRow(ReportOut& out, const EvalData& d, std::string_view key, const GeneralFit& f,
                     int i);
 

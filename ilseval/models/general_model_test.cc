@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/console/scripted_console.h"
 #include "ilseval/models/model_test_data.h"
@@ -10,6 +11,7 @@
 namespace ils {
 namespace {
 
+using testing::f13;
 using testing::makeEvalData;
 
 const std::vector<std::string> kTitle = {
@@ -210,6 +212,86 @@ TEST(GeneralModelScreen, ConstantSDsGiveBZeroAndAnUndefinedTransition) {
             "C(tr), (the transition concentration) is:    undefined    undefined");
   EXPECT_EQ(eq.screen().rowTrimmed(23),
             "Estimates of the relative value (in percent):   0.00 %   0.00 %");
+}
+
+
+// Texts placed at their columns, each right after the one before when that reaches its column.
+std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string s;
+  for (const auto& [col, text] : parts) {
+    if (static_cast<int>(s.size()) < col - 1) s.resize(static_cast<size_t>(col - 1), ' ');
+    s += text;
+  }
+  return s;
+}
+
+TEST(GeneralModelScreen, TooWideMeansPushTheRestOfTheirRowRight) {
+  // 19 materials with means 1,000,000 + 1000 (i - 1) and SDs 50 + (i - 1); the fit is set so
+  // that sC = 30 and sR = mean / 20000 for every material.
+  std::vector<double> means, sds;
+  for (int i = 1; i <= 19; ++i) {
+    means.push_back(1000000 + 1000 * (i - 1));
+    sds.push_back(50 + (i - 1));
+  }
+  EvalData d = makeEvalData(means, sds);
+  d.genReproSD = {30, 0, 0, 1.0 / 20000};
+  for (int keys = 0; keys < 2; ++keys) {
+    ScriptedConsole con(std::vector<Typed>(static_cast<size_t>(keys), "k"));
+    EXPECT_THROW(showGeneralFit(con, d, "reproSD"), ScriptEnded);
+    const Screen& s = con.screen();
+    const int first = keys == 0 ? 1 : 17, last = keys == 0 ? 16 : 19;
+    for (int i = first; i <= last; ++i) {
+      char in[8], mean[32];
+      std::snprintf(in, sizeof in, "%2d", i);
+      std::snprintf(mean, sizeof mean, "%%%d.00000000", 1000000 + 1000 * (i - 1));
+      EXPECT_EQ(s.rowTrimmed(9 + i - first),
+                at({{1, in}, {5, " " + std::string(in)}, {10, mean}, {27, f13(50.0 + (i - 1))},
+                    {42, f13(30)}, {58, f13((1000000 + 1000 * (i - 1)) / 20000.0)}}))
+          << "material " << i;
+    }
+    if (keys == 1) {
+      EXPECT_EQ(s.rowTrimmed(12), "");
+    }
+  }
+}
+
+TEST(GeneralModelScreen, RowsWrappedByWideValuesCountTowardsThePage) {
+  // Means of 10^8 i, observed and fitted SDs of 10^7 i: every row runs past column 79, so its
+  // last value continues on the next row at its column and a page holds 8 materials.
+  std::vector<double> means, sds;
+  for (int i = 1; i <= 17; ++i) {
+    means.push_back(1e8 * i);
+    sds.push_back(1e7 * i);
+  }
+  EvalData d = makeEvalData(means, sds);
+  d.genReproSD = {0, 0.1, 0, 0.1};
+  const std::string first = at({{1, " 1"},
+                                {5, "  1"},
+                                {10, "% 100.00000000E+06"},
+                                {28, "%10000000.00000000"},
+                                {46, "%10000000.00000000"}});
+  const std::string continued = at({{58, "%10000000.00000000"}});
+  for (int keys = 0; keys < 3; ++keys) {
+    ScriptedConsole con(std::vector<Typed>(static_cast<size_t>(keys), "k"));
+    EXPECT_THROW(showGeneralFit(con, d, "reproSD"), ScriptEnded);
+    const Screen& s = con.screen();
+    if (keys == 0) {
+      EXPECT_EQ(s.rowTrimmed(9), first);
+      EXPECT_EQ(s.rowTrimmed(10), continued);
+    }
+    const int shown = keys < 2 ? 8 : 1;
+    for (int k = 0; k < shown; ++k) {
+      const int i = 8 * keys + k + 1;
+      char in[8];
+      std::snprintf(in, sizeof in, "%2d ", i);
+      EXPECT_EQ(s.text(9 + 2 * k, 1, 3), in) << "material " << i;
+      EXPECT_EQ(s.text(10 + 2 * k, 1, 57), std::string(57, ' ')) << "material " << i;
+      EXPECT_EQ(s.text(10 + 2 * k, 58, 1), "%") << "material " << i;
+    }
+    if (keys == 2) {
+      EXPECT_EQ(s.rowTrimmed(11), "");
+    }
+  }
 }
 
 }  // namespace

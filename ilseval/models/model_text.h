@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console/console.h"
+#include "common/kit/row_layout.h"
 
 namespace ils {
 
@@ -27,6 +29,20 @@ class ReportOut {
     print(text);
     newLine();
   }
+  // The parts of one table row, each at its column, then a line end. On paper a part whose
+  // column is already passed goes to that column of the next line; the screen lays the row
+  // out by layOutRow instead.
+  virtual void printRow(const std::vector<RowPart>& parts) {
+    printParts(parts);
+    newLine();
+  }
+  // The parts at their columns as on paper, without a line end.
+  void printParts(const std::vector<RowPart>& parts) {
+    for (const RowPart& p : parts) {
+      if (p.col > 0) moveToColumn(p.col);
+      print(p.text);
+    }
+  }
 };
 
 class ConsoleOut : public ReportOut {
@@ -35,6 +51,11 @@ class ConsoleOut : public ReportOut {
   void print(std::string_view text) override { con_.print(text); }
   void newLine() override { con_.newLine(); }
   void moveToColumn(int col) override { con_.moveToColumn(col); }
+  // Every text whole, the rest of a row pushed right by a too-wide value, a row too long for
+  // the screen continued on the next line.
+  void printRow(const std::vector<RowPart>& parts) override {
+    for (const std::string& line : layOutRow(parts)) con_.printLine(line);
+  }
 
  private:
   Console& con_;

@@ -1,5 +1,6 @@
 #include "ilseval/models/relative_model.h"
 
+#include <string>
 #include <vector>
 
 #include "common/kit/numfmt.h"
@@ -22,20 +23,27 @@ std::string relativeRow(int entry, double mean, double sd, double calc) {
 namespace {
 
 // Lists the rows in the area of rows 5 to 24. The first page holds rows 1 to 19, each later
-// page 20 rows (20 to 39, 40 to 59, ...); every row has a screen row of its own, so none is
-// scrolled away before the user has seen it.
+// page 20 rows (20 to 39, 40 to 59, ...); every row has screen rows of its own (two when wide
+// values carry it past the screen's edge, which count towards the page), so none is scrolled
+// away before the user has seen it.
 void listRows(Console& con, const EvalData& d, const std::vector<double>& sd, double frac) {
   con.setRegion(5, 24);
   con.clear();
+  ListArea area(con, 5, 24);
+  int onPage = 0, pageSize = 19;
   for (int i = 1; i <= d.evalCount; ++i) {
-    if (i % 20 == 0) {
+    const size_t at = static_cast<size_t>(i);
+    const std::vector<std::string> lines = layOutRow(
+        {{1, relativeRow(d.entryNo[at], d.evalMean[at], sd[at], d.evalMean[at] * frac)}});
+    if (onPage == pageSize || !area.fits(lines.size())) {
       con.waitKey();
       con.clear();
+      area.newPage();
+      onPage = 0;
+      pageSize = 20;
     }
-    const int row = i < 20 ? 4 + i : 5 + (i - 20) % 20;
-    const size_t at = static_cast<size_t>(i);
-    con.locate(row, 1);
-    con.print(relativeRow(d.entryNo[at], d.evalMean[at], sd[at], d.evalMean[at] * frac));
+    area.write(lines);
+    ++onPage;
   }
   con.waitKey();
 }

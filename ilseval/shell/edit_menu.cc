@@ -8,6 +8,7 @@
 #include "common/kit/menu.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/prompts.h"
+#include "common/kit/row_layout.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/notice.h"
 #include "ilseval/shell/sort_by_mean.h"
@@ -27,13 +28,53 @@ void printCentredTitle(Console& con, int row, const std::string& title) {
   con.print(title);
 }
 
-// Shows a value read on the change screen in its template, blanking what was typed after it.
-void showValue(Console& con, int row, int col, double v) {
-  std::string s = value(v);
-  if (s.size() < 16) s.resize(16, ' ');
-  con.locate(row, col);
-  con.print(s);
+// The values of material i at their columns: IN and EN in `width` digits, IN from column
+// `inCol`, then the mean and the SDs.
+std::vector<RowPart> editRow(const EvalData& d, int i, int width, int inCol) {
+  const std::string digits(static_cast<size_t>(width), '#');
+  std::vector<RowPart> parts{{inCol, formatUsing(digits, {static_cast<double>(i)})},
+                             {6, formatUsing(digits, {static_cast<double>(d.entryNo[i])})},
+                             {12, value(d.evalMean[i])},
+                             {28, value(d.evalReproSD[i])}};
+  if (d.hasMinSD) parts.push_back({44, value(d.evalMinSD[i])});
+  return parts;
 }
+
+// The line of the change screen on which the new values are typed. Each value is read at its
+// column, or right after the value before it when that reaches the column, and is shown in its
+// template where it was typed, what was typed after it blanked; a value that would not fit in
+// the rest of the line is read on the next one.
+class EntryRow {
+ public:
+  EntryRow(Console& con, int row) : con_(con), row_(row) {}
+
+  double read(int col, double old) {
+    // The room a value in its template may take: "%" and the exponent form.
+    constexpr int kRoom = 19;
+    int at = std::max(col, end_);
+    if (at + kRoom - 1 > kRowWidth) {
+      ++row_;
+      at = col;
+    }
+    con_.locate(row_, at);
+    const double v = inputOrKeep(con_, old);
+    // The entry may have moved on (a long entry wraps); the value is shown where it began.
+    const int typedEnd = con_.row() == row_ ? con_.column() : kCols;
+    std::string s = value(v);
+    const int shownEnd = at + static_cast<int>(s.size());
+    if (typedEnd > shownEnd) s.append(static_cast<size_t>(typedEnd - shownEnd), ' ');
+    if (static_cast<int>(s.size()) < 16) s.resize(16, ' ');
+    con_.locate(row_, at);
+    con_.print(s.substr(0, static_cast<size_t>(kRowWidth + 1 - at)));
+    end_ = shownEnd;
+    return v;
+  }
+
+ private:
+  Console& con_;
+  int row_;
+  int end_ = 1;  // the column after the last value shown
+};
 
 // Asks on row 25 for the IN of a material until 0 or an IN of the list is typed; other
 // numbers beep and the question is asked again.
@@ -77,25 +118,17 @@ void listForEdit(Console& con, const EvalData& d) {
   con.print(std::string(78, '-'));
   con.locate(25, 1);
   con.print("Touch any key to continue.  Note the IN of data to be changed, if any.");
-  // Each page fills the rows 6 to 24 without scrolling, so every row of it stays in view.
+  // Each page fills the rows 6 to 24 without scrolling, so every row of it stays in view; a
+  // row that wide values carry past the screen's edge takes two rows, both counted.
   con.setRegion(6, 24);
-  for (int first = 1; first <= d.evalCount; first += kEditPageRows) {
+  ListArea area(con, 6, 24);
+  for (int i = 1; i <= d.evalCount;) {
     con.clear();
-    const int last = std::min<int>(d.evalCount, first + kEditPageRows - 1);
-    for (int i = first; i <= last; ++i) {
-      const int row = 6 + i - first;
-      con.locate(row, 1);
-      con.print(formatUsing("##", {static_cast<double>(i)}));
-      con.locate(row, 6);
-      con.print(formatUsing("##", {static_cast<double>(d.entryNo[i])}));
-      con.locate(row, 12);
-      con.print(value(d.evalMean[i]));
-      con.locate(row, 28);
-      con.print(value(d.evalReproSD[i]));
-      if (d.hasMinSD) {
-        con.locate(row, 44);
-        con.print(value(d.evalMinSD[i]));
-      }
+    area.newPage();
+    for (int onPage = 0; i <= d.evalCount && onPage < kEditPageRows; ++i, ++onPage) {
+      const std::vector<std::string> lines = layOutRow(editRow(d, i, 2, 1));
+      if (onPage > 0 && !area.fits(lines.size())) break;
+      area.write(lines);
     }
     con.waitKey();
   }
@@ -119,29 +152,17 @@ void changeData(Console& con, EvalData& d) {
     }
     d.dataSaved = 0;
     con.clear();
-    con.locate(11, 2);
-    con.print(formatUsing("###", {static_cast<double>(in)}));
-    con.locate(11, 6);
-    con.print(formatUsing("###", {static_cast<double>(d.entryNo[in])}));
-    con.locate(11, 12);
-    con.print(value(d.evalMean[in]));
-    con.locate(11, 28);
-    con.print(value(d.evalReproSD[in]));
-    if (d.hasMinSD) {
-      con.locate(11, 44);
-      con.print(value(d.evalMinSD[in]));
+    const std::vector<std::string> shown = layOutRow(editRow(d, in, 3, 2));
+    for (size_t k = 0; k < shown.size(); ++k) {
+      con.locate(11 + static_cast<int>(k), 1);
+      con.print(shown[k]);
     }
-    con.locate(13, 12);
-    d.evalMean[in] = inputOrKeep(con, d.evalMean[in]);
-    showValue(con, 13, 12, d.evalMean[in]);
-    con.locate(13, 28);
-    d.evalReproSD[in] = inputOrKeep(con, d.evalReproSD[in]);
-    showValue(con, 13, 28, d.evalReproSD[in]);
-    if (d.hasMinSD) {
-      con.locate(13, 44);
-      d.evalMinSD[in] = inputOrKeep(con, d.evalMinSD[in]);
-      showValue(con, 13, 44, d.evalMinSD[in]);
-    }
+    // The new values are typed on the row two below the values shown (further down when
+    // those took two rows), each under its column or after the value before it.
+    EntryRow entry(con, 12 + static_cast<int>(shown.size()));
+    d.evalMean[in] = entry.read(12, d.evalMean[in]);
+    d.evalReproSD[in] = entry.read(28, d.evalReproSD[in]);
+    if (d.hasMinSD) d.evalMinSD[in] = entry.read(44, d.evalMinSD[in]);
     con.newLine();
     con.moveToColumn(10);
     con.print("Touch any key to continue.");

@@ -117,6 +117,57 @@ TEST(ChangeData, TheChangeScreen) {
   EXPECT_EQ(d.evalMinSD[2], 0.5);
 }
 
+// Means 12, 50, 1,234,567 and 123,456,789; an SD and a minimum SD of 1,234,567.
+EvalData wideValues() {
+  EvalData d = materials(4, true);
+  d.evalMean = {0, 12, 50, 1234567, 123456789};
+  d.evalReproSD = {0, 1234567, 2, 3, 4};
+  d.evalMinSD = {0, 0.5, 0.5, 1234567, 0.5};
+  return d;
+}
+
+// Texts placed at their columns, each right after the one before when that reaches its column.
+std::string at(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string s;
+  for (const auto& [col, text] : parts) {
+    if (static_cast<int>(s.size()) < col - 1) s.resize(static_cast<size_t>(col - 1), ' ');
+    s += text;
+  }
+  return s;
+}
+
+TEST(ListForEdit, TooWideValuesShowWholeAndPushTheRowRight) {
+  ScriptedConsole con;
+  EvalData d = wideValues();
+  runUntilSpent([&] { listForEdit(con, d); });
+  const Screen& s = con.screen();
+  EXPECT_EQ(s.rowTrimmed(6), at({{1, " 1"}, {6, " 1"}, {12, "  12.00000000"},
+                                 {28, "%1234567.00000000"}, {45, "   0.50000000"}}));
+  EXPECT_EQ(s.rowTrimmed(7), at({{1, " 2"}, {6, " 2"}, {12, "  50.00000000"},
+                                 {28, "   2.00000000"}, {44, "   0.50000000"}}));
+  EXPECT_EQ(s.rowTrimmed(8), at({{1, " 3"}, {6, " 3"}, {12, "%1234567.00000000"},
+                                 {29, "   3.00000000"}, {44, "%1234567.00000000"}}));
+  EXPECT_EQ(s.rowTrimmed(9), at({{1, " 4"}, {6, " 4"}, {12, "% 123.45678900E+06"},
+                                 {30, "   4.00000000"}, {44, "   0.50000000"}}));
+}
+
+TEST(ChangeData, TooWideValuesShowWholeWhereTheyAreRetyped) {
+  std::vector<Typed> script = {"k"};
+  for (const Typed& t : entries({"4", "", "7", ""})) script.push_back(t);
+  ScriptedConsole con(script);
+  EvalData d = wideValues();
+  runUntilSpent([&] { changeData(con, d); });
+  const Screen& s = con.screen();
+  EXPECT_EQ(s.rowTrimmed(11), at({{2, "  4"}, {6, "  4"}, {12, "% 123.45678900E+06"},
+                                  {30, "   4.00000000"}, {44, "   0.50000000"}}));
+  // The mean kept, shown whole; the SD typed right after it; the minimum SD at its column.
+  EXPECT_EQ(s.rowTrimmed(13), at({{12, "% 123.45678900E+06"}, {30, "   7.00000000"},
+                                  {44, "   0.50000000"}}));
+  EXPECT_EQ(s.rowTrimmed(14), "         Touch any key to continue.");
+  EXPECT_EQ(d.evalMean[4], 123456789);
+  EXPECT_EQ(d.evalReproSD[4], 7);
+}
+
 TEST(ChangeData, AnIndexOutsideTheListIsAskedAgain) {
   std::vector<Typed> script = {"k"};
   for (const Typed& t : entries({"4", "-1"})) script.push_back(t);

@@ -9,6 +9,7 @@
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
+#include "common/kit/row_layout.h"
 #include "ilseval/models/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/sort_by_mean.h"
@@ -28,32 +29,45 @@ bool showsLetter(const EvalData& d, int entry) { return d.dataTransferred && ent
 // sd / mean in percent; a mean of 0 leaves it undefined.
 double relativePercent(double sd, double mean) { return mean != 0 ? sd / mean * 100 : kUndefined; }
 
-// One list of the display, `sd` beside the means, in pages of the list area's 19 rows. Every
-// row but a page's last ends its line, so the area never scrolls and the whole page stays in
-// view while the key is awaited.
+// Row i of a list of the display, `sd` beside the mean. A letter takes the columns 6 to 10 and
+// the mean follows it directly.
+std::vector<RowPart> displayRow(const EvalData& d, const std::vector<double>& sd, int i) {
+  const size_t at = static_cast<size_t>(i);
+  const int entry = d.entryNo[at];
+  std::vector<RowPart> parts{{1, formatUsing("##", {static_cast<double>(i)})}};
+  if (showsLetter(d, entry)) {
+    parts.push_back({6, "  " + studyMaterialLetter(entry) + "  "});
+    parts.push_back({0, formatUsing(kValueTemplate, {d.evalMean[at]})});
+  } else {
+    parts.push_back({6, formatUsing("##", {static_cast<double>(entry)})});
+    parts.push_back({12, formatUsing(kValueTemplate, {d.evalMean[at]})});
+  }
+  parts.push_back({28, formatUsing(kValueTemplate, {sd[at]})});
+  parts.push_back({44, numOrUndefined("###.##", relativePercent(sd[at], d.evalMean[at]))});
+  return parts;
+}
+
+// One list of the display, `sd` beside the means, in pages of the list area's 19 rows. Each
+// row is written on rows of its own (two when wide values carry it past the screen's edge,
+// both counted), so the area never scrolls and the whole page stays in view while the key is
+// awaited.
 void listPages(Console& con, const EvalData& d, const std::vector<double>& sd) {
+  ListArea area(con, 6, 24);
+  int onPage = 0;
   for (int i = 1; i <= d.evalCount; ++i) {
-    const size_t at = static_cast<size_t>(i);
-    const int onPage = (i - 1) % kDisplayPageRows;
-    if (onPage > 0) con.newLine();
-    con.print(formatUsing("##", {static_cast<double>(i)}));
-    con.moveToColumn(6);
-    const int entry = d.entryNo[at];
-    if (showsLetter(d, entry)) {
-      con.print("  " + studyMaterialLetter(entry) + "  ");
-    } else {
-      con.print(formatUsing("##", {static_cast<double>(entry)}));
-      con.moveToColumn(12);
-    }
-    con.print(formatUsing(kValueTemplate, {d.evalMean[at]}));
-    con.moveToColumn(28);
-    con.print(formatUsing(kValueTemplate, {sd[at]}));
-    con.moveToColumn(44);
-    con.print(numOrUndefined("###.##", relativePercent(sd[at], d.evalMean[at])));
-    if (onPage == kDisplayPageRows - 1 || i == d.evalCount) {
+    const std::vector<std::string> lines = layOutRow(displayRow(d, sd, i));
+    if (onPage == kDisplayPageRows || !area.fits(lines.size())) {
       con.waitKey();
       con.clear();
+      area.newPage();
+      onPage = 0;
     }
+    area.write(lines);
+    ++onPage;
+  }
+  if (d.evalCount > 0) {
+    con.waitKey();
+    con.clear();
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/console/scripted_console.h"
 #include "ilseval/summaries/summaries_test_util.h"
 
@@ -188,6 +190,36 @@ TEST(SortedData, TransferredDataWithoutMinimumSDs) {
              "  1    C       0.00000000     0.50000000     1.39999998 undefined",
              "  2    A      20.00000000     1.00000000     2.79999995   14.00", "\f"});
   EXPECT_EQ(con.printed().bytes, expected);
+}
+
+
+TEST(InputDisplay, TooWideMeansPushTheirRowRightAndTheWholePageStaysInView) {
+  // 19 materials with means 1,000,000 + 1000 (i - 1) and SDs 50 + (i - 1).
+  std::vector<double> means, sds;
+  for (int i = 1; i <= 19; ++i) {
+    means.push_back(1000000 + 1000 * (i - 1));
+    sds.push_back(50 + (i - 1));
+  }
+  EvalData d = evalData(means, sds);
+  const Screen s = displayAfter(d, {});
+  for (int i = 1; i <= 19; ++i) {
+    // The mean takes columns 12 to 28 and the SD follows it directly at column 29.
+    char mean[32], sd[32];
+    std::snprintf(mean, sizeof mean, "%%%d.00000000", 1000000 + 1000 * (i - 1));
+    std::snprintf(sd, sizeof sd, "%13.8f", 50.0 + (i - 1));
+    EXPECT_EQ(s.text(5 + i, 1, 41), at({{1, twoColumns(i)}, {6, twoColumns(i)}, {12, mean}, {29, sd}}))
+        << "row of material " << i;
+  }
+  EXPECT_EQ(s.rowTrimmed(25), kHint);
+}
+
+TEST(InputDisplay, StudyLettersBeforeATooWideMean) {
+  EvalData d = evalData({12, 50, 123456789}, {1, 2, 3});
+  d.dataTransferred = -1;
+  const Screen s = displayAfter(d, {});
+  // 3 / 123456789 in percent is 0.0000024...
+  EXPECT_EQ(s.rowTrimmed(8), at({{1, " 3"}, {6, "  C  "}, {11, "% 123.45678900E+06"},
+                                 {29, "   3.00000000"}, {44, "  0.00"}}));
 }
 
 }  // namespace

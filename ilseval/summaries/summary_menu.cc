@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/kit/menu.h"
 #include "common/kit/printout.h"
@@ -40,18 +41,10 @@ constexpr std::string_view kPrintNote =
 // The reproducibility regression test decides; a caution on the minimum SDs alone does not.
 bool constantCounts(const EvalData& d) { return d.constDone && !d.reproCaution; }
 
-struct Cell {
-  int col;
-  std::string text;
-};
-
-void row(ReportOut& out, std::string_view label, std::initializer_list<Cell> cells) {
-  out.print(label);
-  for (const Cell& c : cells) {
-    out.moveToColumn(c.col);
-    out.print(c.text);
-  }
-  out.newLine();
+void row(ReportOut& out, std::string_view label, std::initializer_list<RowPart> cells) {
+  std::vector<RowPart> parts{{1, std::string(label)}};
+  parts.insert(parts.end(), cells.begin(), cells.end());
+  out.printRow(parts);
 }
 
 std::string value(double v) { return numOrUndefined(kValueTemplate, v); }

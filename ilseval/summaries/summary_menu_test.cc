@@ -190,6 +190,25 @@ TEST(ModelSummaries, GeneralScreen) {
   EXPECT_EQ(s.rowTrimmed(24), at({{15, "Touch any key to continue."}}));
 }
 
+TEST(ModelSummaries, TooWideConstantsPushTheRowRightAndWrapWhole) {
+  EvalData d = allModels();
+  d.constDone = d.relDone = 0;
+  d.genReproSD.aC = 1234567;
+  d.genReproR.aC = 3456789.5;
+  const Screen s = summariesAfter(d, 0);
+  // "%" and the whole text; the next value right after it, the last one, which would reach
+  // column 80, at its column on the next row, and the minimum row below both.
+  EXPECT_EQ(s.rowTrimmed(12), at({{1, "Between-labs"},
+                                  {22, "%1234567.00000000"},
+                                  {39, "   0.02000000"},
+                                  {52, "%3456789.50000000"}}));
+  EXPECT_EQ(s.rowTrimmed(13), at({{64, "   0.05600000"}}));
+  EXPECT_EQ(s.rowTrimmed(14),
+            at({{1, "Minimum (Instrument)"}, {22, "   0.25000000"}, {36, "   0.01000000"}}));
+  EXPECT_EQ(s.rowTrimmed(16),
+            "Curve fit with least-squares error minimized with respect to reproducibility.");
+}
+
 TEST(ModelSummaries, OneScreenPerCountedModelThenBack) {
   // A cautioned constant model has no screen: the relative screen comes first.
   EvalData d = allModels();
