@@ -131,6 +131,23 @@ TEST(FinishPrintout, ReportsAPrinterThatStoppedMidReport) {
   EXPECT_TRUE(finishPrintout(ok));
 }
 
+TEST(FinishPrintout, APrinterThatFailsAtTheCloseIsAnIncompletePrintout) {
+  ScriptedConsole con({" "});
+  con.printed().failClose = true;
+  startPrintout(con, "Title");
+  con.printer().printLine("a line of a report");
+  EXPECT_THROW(finishPrintout(con), ScriptEnded);  // waits for a key under the message
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "The printer stopped before the end of this report, so it is not complete.");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "Correct the problem and print the report again.");
+
+  ScriptedConsole again({" ", "k"});
+  again.printed().failClose = true;
+  startPrintout(again, "Title");
+  EXPECT_FALSE(finishPrintout(again));
+  EXPECT_TRUE(again.scriptDone());
+}
+
 TEST(FileTest, MissingFileClearsTheFlagSilently) {
   ScriptedConsole con;
   con.memFiles().put("DIR/A.ADM", "x");
