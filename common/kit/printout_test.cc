@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console/screen_expect.h"
 #include "common/console/scripted_console.h"
 
 namespace ils {
@@ -24,6 +25,15 @@ TEST(PrinterSettings, FirstScreen) {
   EXPECT_EQ(s.rowTrimmed(6), "");
   EXPECT_EQ(s.rowTrimmed(7), "If this is satisfactory, touch <SPACE> to return");
   EXPECT_EQ(s.rowTrimmed(8), "to the Main Menu. Touch any other key to specify other values:");
+  expectScreen(con, {"",
+                     "",
+                     "",
+                     "The default settings for this program are a page length of 66 lines",
+                     "and the printer through the standard `prn' or LPT1 parallel port.",
+                     "",
+                     "If this is satisfactory, touch <SPACE> to return",
+                     "to the Main Menu. Touch any other key to specify other values:",
+                     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""});
 }
 
 TEST(PrinterSettings, SpaceReturnsAtOnce) {
