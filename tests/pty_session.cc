@@ -64,6 +64,18 @@ PtySession::PtySession(const char* binary, PtyOptions options)
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    // The program starts as from a terminal, whatever this suite was started with: a suite run
+    // in the background or under nohup ignores SIGINT or SIGHUP, and an ignored signal (like
+    // the mask) outlives exec, so the program would keep it ignored.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &dfl, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     close(master_);
     login_tty(slave_);
     if (chdir(cwd.c_str()) != 0) _exit(127);

@@ -1,7 +1,9 @@
 // One run of a real program binary on a pseudo-terminal, for end-to-end tests: the program
 // starts in a fresh temporary directory (its current directory, removed afterwards) with
 // ILS_PRINTER pointing at a file there, and the test types bytes and waits, with a time limit,
-// until the screen shows what it expects. What the program sends is read into a VtScreen.
+// until the screen shows what it expects. What the program sends is read into a VtScreen. The
+// program starts with every signal at its default action and none blocked, whatever the suite
+// was started with (nohup, a background job).
 #pragma once
 
 #include <gtest/gtest.h>

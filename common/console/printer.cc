@@ -5,7 +5,7 @@
 namespace ils {
 
 bool Printer::begin() {
-  if (open_) end();
+  if (open_) (void)end();
   col_ = 1;
   failed_ = false;
   open_ = sink_.open();
@@ -13,9 +13,10 @@ bool Printer::begin() {
   return open_;
 }
 
-void Printer::end() {
-  if (open_) sink_.close();
+bool Printer::end() {
+  if (open_ && !sink_.close()) failed_ = true;
   open_ = false;
+  return !failed_;
 }
 
 void Printer::send(std::string_view bytes) {

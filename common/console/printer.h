@@ -15,9 +15,11 @@ class Printer {
 
   // Starts a printout at column 1; false when the printer is not ready.
   bool begin();
-  // Ends the printout and releases the device.
-  void end();
-  // True when a write failed since begin(); later output of the printout is dropped.
+  // Ends the printout and releases the device; false (and failed() from then on) when the
+  // device reports a failure at the close, such as a print command that exited with an error.
+  bool end();
+  // True when a write, or the close, failed since begin(); later output of the printout is
+  // dropped.
   bool failed() const { return failed_; }
 
   // Writes text; a text that does not fit in the rest of the line starts a new line, and a

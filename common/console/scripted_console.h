@@ -49,7 +49,7 @@ class CapturedPrinter : public PrinterSink {
  public:
   bool open() override;
   bool write(std::string_view bytes) override;
-  void close() override {}
+  bool close() override { return !failClose; }
   void redirectToSerial(int port) override { redirectedTo = port; }
 
   std::string bytes;       // everything printed, as sent
@@ -57,6 +57,7 @@ class CapturedPrinter : public PrinterSink {
   long failAfter = -1;     // when >= 0, writes fail once this many bytes have been printed
   int opens = 0;           // every open attempt
   int redirectedTo = 0;    // serial port chosen by the printer settings, 0 = none
+  bool failClose = false;  // every close fails, as a print command that exits with an error
 };
 
 class ScriptedConsole : public Console {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console/screen_expect.h"
 #include "common/console/scripted_console.h"
 
 namespace ils {
@@ -44,6 +45,26 @@ TEST(MenuChoice, InitialMenuLayout) {
   EXPECT_EQ(s.at(11, 37), 'C');
   EXPECT_EQ(s.text(14, 23, 34), "<Enter> to confirm; <Esc> to redo.");
   EXPECT_FALSE(s.cursorVisible());
+  // The box (columns 24 to 56, rows 4 to 13) with its texts from column 27, and nothing else.
+  const std::string edge(31, '\xCD');
+  auto inBox = [](std::string_view text) {
+    std::string row = std::string(23, ' ') + "\xBA  " + std::string(text);
+    return row + std::string(55 - row.size(), ' ') + "\xBA";
+  };
+  const std::string rule(26, '\xC4');
+  expectScreen(con, {"", "", "",
+                     std::string(23, ' ') + "\xC9" + edge + "\xBB",
+                     inBox("       Initial Menu"),
+                     inBox(rule),
+                     inBox(""),
+                     inBox("C)reate new ILS data files"),
+                     inBox("R)ecall old ILS data files"),
+                     inBox(rule),
+                     inBox(" C  R  -> C"),
+                     inBox(""),
+                     std::string(23, ' ') + "\xC8" + edge + "\xBC",
+                     std::string(22, ' ') + "<Enter> to confirm; <Esc> to redo.",
+                     "", "", "", "", "", "", "", "", "", "", ""});
 }
 
 TEST(MenuChoice, MainMenuLayout) {

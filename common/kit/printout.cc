@@ -77,10 +77,8 @@ std::string dateText(const Date& d) {
 }
 
 bool finishPrintout(Console& con) {
-  Printer& p = con.printer();
-  const bool failed = p.failed();
-  p.end();
-  if (!failed) return true;
+  // The close counts too: a print command that exits with an error has not printed the report.
+  if (con.printer().end()) return true;
   con.clear();
   con.locate(4, 1);
   con.printLine("The printer stopped before the end of this report, so it is not complete.");

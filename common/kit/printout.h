@@ -20,8 +20,9 @@ void startPrintout(Console& con, std::string_view title);
 // The date as the printout heading shows it, "MM-DD-YYYY".
 std::string dateText(const Date& d);
 
-// Ends a printout. When the printer failed in mid-report (the rest of the report was dropped),
-// says so on the screen and waits for a key, so the user knows to print it again.
+// Ends a printout. When the printer failed in mid-report (the rest of the report was dropped)
+// or at its end (a print command that exited with an error), says so on the screen and waits
+// for a key, so the user knows to print it again.
 // Returns false in that case.
 bool finishPrintout(Console& con);
 

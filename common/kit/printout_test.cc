@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console/screen_expect.h"
 #include "common/console/scripted_console.h"
 
 namespace ils {
@@ -24,6 +25,15 @@ TEST(PrinterSettings, FirstScreen) {
   EXPECT_EQ(s.rowTrimmed(6), "");
   EXPECT_EQ(s.rowTrimmed(7), "If this is satisfactory, touch <SPACE> to return");
   EXPECT_EQ(s.rowTrimmed(8), "to the Main Menu. Touch any other key to specify other values:");
+  expectScreen(con, {"",
+                     "",
+                     "",
+                     "The default settings for this program are a page length of 66 lines",
+                     "and the printer through the standard `prn' or LPT1 parallel port.",
+                     "",
+                     "If this is satisfactory, touch <SPACE> to return",
+                     "to the Main Menu. Touch any other key to specify other values:",
+                     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""});
 }
 
 TEST(PrinterSettings, SpaceReturnsAtOnce) {
@@ -129,6 +139,23 @@ TEST(FinishPrintout, ReportsAPrinterThatStoppedMidReport) {
   ScriptedConsole ok({" "});
   startPrintout(ok, "Title");
   EXPECT_TRUE(finishPrintout(ok));
+}
+
+TEST(FinishPrintout, APrinterThatFailsAtTheCloseIsAnIncompletePrintout) {
+  ScriptedConsole con({" "});
+  con.printed().failClose = true;
+  startPrintout(con, "Title");
+  con.printer().printLine("a line of a report");
+  EXPECT_THROW(finishPrintout(con), ScriptEnded);  // waits for a key under the message
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "The printer stopped before the end of this report, so it is not complete.");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "Correct the problem and print the report again.");
+
+  ScriptedConsole again({" ", "k"});
+  again.printed().failClose = true;
+  startPrintout(again, "Title");
+  EXPECT_FALSE(finishPrintout(again));
+  EXPECT_TRUE(again.scriptDone());
 }
 
 TEST(FileTest, MissingFileClearsTheFlagSilently) {

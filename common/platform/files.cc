@@ -190,19 +190,30 @@ std::vector<std::string> DiskFileSystem::list(const std::string& dir, const std:
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*') {
-    for (size_t i = 0; i <= name.size(); ++i) {
-      if (matchesPattern(name.substr(i), pattern.substr(1))) return true;
+  auto same = [](char p, char n) {
+    return p == '?' || std::toupper(static_cast<unsigned char>(p)) ==
+                           std::toupper(static_cast<unsigned char>(n));
+  };
+  // Greedy, going back only to the latest star: a star that has to take more of the name
+  // makes every earlier star's choice final, so the work stays within the two lengths' product.
+  size_t n = 0, p = 0;
+  size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && same(pattern[p], name[n])) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (name.empty()) return false;
-  if (pattern[0] != '?' && std::toupper(static_cast<unsigned char>(pattern[0])) !=
-                               std::toupper(static_cast<unsigned char>(name[0]))) {
-    return false;
-  }
-  return matchesPattern(name.substr(1), pattern.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 }  // namespace ils

@@ -28,7 +28,8 @@ class FileSystem {
 // Writes every byte to the descriptor, retrying short writes; false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);
 
-// Case-insensitive DOS wildcard match ("*" and "?").
+// Case-insensitive DOS wildcard match: "*" any run of bytes, "?" any one byte, every other
+// byte itself. Takes at worst time in proportion to the product of the two lengths.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
 // The real disk.

@@ -57,6 +57,41 @@ TEST(MatchesPattern, DosWildcardsWithoutRegardToCase) {
   EXPECT_FALSE(matchesPattern("STUDY1.DTA", "*.ADM"));
 }
 
+TEST(MatchesPattern, StarsAndMarksAnywhereInTheName) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"", "", true},          {"", "*", true},           {"A", "", false},
+      {"", "?", false},        {"ABC", "A*C", true},       {"AC", "A*C", true},
+      {"ABCB", "A*B", true},   {"ABCBD", "A*B", false},    {"ABAB.X", "*AB.x", true},
+      {"aXbYc", "A*B*C", true}, {"AXBYD", "A*B*C", false}, {"ABC", "**?**", true},
+      {"ab", "a?*?", false},   {"[A].ADM", "[a].*", true}, {"B.ADM", "[AB].ADM", false},
+      {"\\X", "\\?", true}, {"\xe9.ADM", "\xe9.adm", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+  }
+}
+
+// A name tried against many stars takes time in proportion to the lengths, not a number of
+// tries that grows with the power of the stars (a child process ends the attempt after 5 s).
+TEST(MatchesPatternDeathTest, ManyStarsDoNotBacktrackWithoutEnd) {
+  const std::string name(200, 'A');
+  std::string pattern;
+  for (int i = 0; i < 30; ++i) pattern += "*A";
+  pattern += "*B";
+  EXPECT_EXIT(
+      {
+        ::alarm(5);
+        const bool matched = matchesPattern(name, pattern);
+        std::_Exit(matched ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DiskFiles, ReadFindsAFileWhateverTheCaseOfEveryComponent) {
   put("IlsWork/Study1.adm", "bytes\r\n\x1a");
   EXPECT_EQ(disk_.read(dir_ + "/ILSWORK/STUDY1.ADM"), "bytes\r\n\x1a");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,7 +44,7 @@ bool makeDirs(const std::string& dir) {
 
 PrinterDevice::PrinterDevice(std::string serialPrefix) : serialPrefix_(std::move(serialPrefix)) {}
 
-PrinterDevice::~PrinterDevice() { close(); }
+PrinterDevice::~PrinterDevice() { (void)close(); }
 
 std::string PrinterDevice::stateFile() {
   std::string dir = stateDir();
@@ -77,7 +78,7 @@ std::string PrinterDevice::destination() const {
 }
 
 bool PrinterDevice::open() {
-  close();
+  (void)close();
   utf8_ = localeIsUtf8();
   std::string dest = destination();
   if (dest[0] == '|') {
@@ -136,16 +137,21 @@ bool PrinterDevice::write(std::string_view bytes) {
   return writeAll(fd_, bytes);
 }
 
-void PrinterDevice::close() {
+bool PrinterDevice::close() {
+  bool ok = true;
   if (pipe_ != nullptr) {
-    ::pclose(pipe_);
+    // The command's exit status is the printout's result: a command that ends with a failure
+    // (or by a signal) has not printed the report.
+    const int status = ::pclose(pipe_);
     pipe_ = nullptr;
     ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
+    ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   if (fd_ >= 0) {
-    ::close(fd_);
+    if (::close(fd_) != 0 && errno != EINTR) ok = false;
     fd_ = -1;
   }
+  return ok;
 }
 
 void PrinterDevice::setDataDir(const std::string& dir) { dataDir_ = dir; }

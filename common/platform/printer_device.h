@@ -8,7 +8,8 @@
 //     by both programs.
 //  3. Otherwise the file ILSPRINT.TXT in the data directory (the current directory when none
 //     was given), appended to.
-// A destination that cannot be opened or written is a printer that is not ready. In a UTF-8
+// A destination that cannot be opened or written is a printer that is not ready; a print
+// command that exits with a non-zero status (or is killed) makes the close fail. In a UTF-8
 // locale the code page 437 characters (bytes 128-255) are sent as UTF-8; otherwise the bytes go
 // unchanged, as printers of code page 437 expect them.
 #pragma once
@@ -32,7 +33,7 @@ class PrinterDevice : public PrinterSink {
 
   bool open() override;
   bool write(std::string_view bytes) override;
-  void close() override;
+  bool close() override;
   void setDataDir(const std::string& dir) override;
   // Port 1 or 2 sends later printouts to that serial port; any other value returns them to the
   // standard destination. Kept in the state file for later runs.

@@ -44,8 +44,8 @@ class PrinterDeviceTest : public ::testing::Test {
   static bool print(PrinterDevice& p, std::string_view bytes) {
     if (!p.open()) return false;
     bool ok = p.write(bytes);
-    p.close();
-    return ok;
+    bool closed = p.close();
+    return ok && closed;
   }
 
   std::string dir_;
@@ -86,7 +86,7 @@ TEST_F(PrinterDeviceTest, MissingDataDirectoryIsNotReady) {
   p.setDataDir(dir_ + "/NOSUCH");
   EXPECT_FALSE(p.open());
   EXPECT_FALSE(p.write("x"));
-  p.close();
+  EXPECT_TRUE(p.close());  // nothing was open
 }
 
 TEST_F(PrinterDeviceTest, IlsPrinterFileOverridesEverything) {
@@ -109,7 +109,7 @@ TEST_F(PrinterDeviceTest, IlsPrinterPipeFeedsTheCommand) {
   ASSERT_TRUE(p.open());
   EXPECT_TRUE(p.write("line 1\r\n"));
   EXPECT_TRUE(p.write("\f\r\n"));
-  p.close();
+  EXPECT_TRUE(p.close());
   EXPECT_EQ(slurp("piped.txt"), "line 1\r\n\f\r\n");
   ::setenv("ILS_PRINTER", "|  ", 1);
   EXPECT_FALSE(p.open());
@@ -123,8 +123,35 @@ TEST_F(PrinterDeviceTest, PipeIntoACommandThatEndsIsAFailedWriteNotAStop) {
   bool failed = false;
   std::string block(65536, 'x');
   for (int i = 0; i < 64 && !failed; ++i) failed = !p.write(block);
-  p.close();
+  (void)p.close();  // the printout has failed already
   EXPECT_TRUE(failed);
+}
+
+// The command's exit status is the printout's result: a print command that fails (a spooler
+// that refuses the job) is a failed printout, not a good one.
+TEST_F(PrinterDeviceTest, PipeCommandThatFailsIsAFailedClose) {
+  struct Case {
+    const char* command;
+    bool good;
+  };
+  const Case cases[] = {
+      {"|cat >/dev/null", true},
+      {"|cat >/dev/null; exit 3", false},
+      {"|cat >/dev/null; kill -TERM $$", false},
+      {"|no_such_print_command_here", false},
+  };
+  for (const Case& c : cases) {
+    ::setenv("ILS_PRINTER", c.command, 1);
+    PrinterDevice p;
+    ASSERT_TRUE(p.open()) << c.command;
+    // A command that ends at once may refuse the bytes already; only its status counts here.
+    const bool written = p.write("line 1\r\n");
+    if (c.good) {
+      EXPECT_TRUE(written) << c.command;
+    }
+    EXPECT_EQ(p.close(), c.good) << c.command;
+    EXPECT_TRUE(p.close()) << c.command << ": nothing open, nothing failed";
+  }
 }
 
 TEST_F(PrinterDeviceTest, SerialRedirectionOutlivesTheRunAndCanBeUndone) {

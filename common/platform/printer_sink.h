@@ -14,8 +14,10 @@ class PrinterSink {
   virtual bool open() = 0;
   // Sends bytes; false when the printer failed.
   virtual bool write(std::string_view bytes) = 0;
-  // Ends the printout (flushes and closes).
-  virtual void close() = 0;
+  // Ends the printout (flushes and closes); false when the printout failed at its end (the
+  // device refused the last bytes, or a print command ended with a failure). Closing a sink
+  // that is not open succeeds.
+  [[nodiscard]] virtual bool close() = 0;
   // The directory of the study files; the default printout file lives there.
   virtual void setDataDir(const std::string& dir) { (void)dir; }
   // Sends later printouts to serial port 1 or 2 (and keeps that setting for later runs).
