@@ -7,7 +7,7 @@
 #include "common/kit/records.h"
 #include "fuzz/fuzz_support.h"
 #include "ilscalc/reports/lab_list.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace {
 

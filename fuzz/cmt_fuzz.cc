@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ilscalc/reports/comments_print.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;

@@ -7,9 +7,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ilscalc/reports/ils_data.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 #include "ilscalc/stats/calculate_menu.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;

@@ -9,7 +9,7 @@
 #include "ilscalc/reports/hk_tables.h"
 #include "ilscalc/reports/precision_summary.h"
 #include "ilscalc/reports/sample_stats.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 #include "ilscalc/stats/material_stats_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

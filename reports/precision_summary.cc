@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/kit/numfmt.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "ilscalc/stats/stats_text.h"
 #include "reports/page_frame.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/console/printer.h"
 #include "common/platform/printer_sink.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils::testing {
 
@@ -18,7 +18,7 @@ class StringSink : public PrinterSink {
     bytes_ += bytes;
     return true;
   }
-  void close() override {}
+  bool close() override { return true; }
   const std::string& bytes() const { return bytes_; }
 
  private:

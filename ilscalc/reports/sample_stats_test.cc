@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ilscalc/reports/report_test_support.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "reports/sample_stats.h"
 
 namespace ils {

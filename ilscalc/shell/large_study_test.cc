@@ -17,11 +17,11 @@
 #include "ilscalc/reports/precision_summary.h"
 #include "ilscalc/reports/report_test_support.h"
 #include "ilscalc/reports/sample_stats.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 #include "ilscalc/stats/calculate_menu.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "ilscalc/stats/material_stats_view.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/main_menu.h"
-#include "ilscalc/shell/study_files.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "ilscalc/main_menu.h"
+#include "ilscalc/shell/study_io.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "common/kit/numfmt.h"
 #include "common/kit/prompts.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "ilscalc/stats/stats_text.h"
 
 namespace ils {

@@ -3,7 +3,7 @@
 #include "common/console/screen.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/power_of_ten.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 namespace ils {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

@@ -1,4 +1,4 @@
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 #include <cmath>
 #include <cstdlib>

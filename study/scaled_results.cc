@@ -1,9 +1,9 @@
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 namespace ils {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "common/kit/power_of_ten.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

@@ -1,11 +1,11 @@
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {
