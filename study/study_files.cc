@@ -125,67 +125,58 @@ std::string staBytes(const Study& s) {
 
 // --- Parsers ---
 
-bool parseAdmHeader(RecordReader& r, Study& s, std::string& error) {
+Status parseAdmHeader(RecordReader& r, Study& s) {
   std::string title;
   int16_t mats = 0, labs = 0, reps = 0, dup = 0;
   if (!r.text(title) || !r.integer(mats) || !r.integer(labs) || !r.integer(reps) ||
       !r.integer(dup)) {
-    error = r.error();
-    return false;
+    return Status::failure(r.error());
   }
   // The header is the first record; its counts must give a study that can be held, checked
   // before any table is made. Fewer than two replicates are left to the start-up, which ends
   // the program on them.
   const std::string& file = s.admFile;
   if (mats < 1) {
-    error = located(file, 1, "at least 1 test material expected");
-    return false;
+    return Status::failure(located(file, 1, "at least 1 test material expected"));
   }
   if (labs < 1) {
-    error = located(file, 1, "at least 1 laboratory expected");
-    return false;
+    return Status::failure(located(file, 1, "at least 1 laboratory expected"));
   }
   if (std::string problem = studySizeProblem(mats, labs, reps); !problem.empty()) {
-    error = located(file, 1, problem);
-    return false;
+    return Status::failure(located(file, 1, problem));
   }
   if (dup != 0 && dup != -1 && dup != 1) {
-    error = located(file, 1, "duplicates mode 0, -1 or 1 expected");
-    return false;
+    return Status::failure(located(file, 1, "duplicates mode 0, -1 or 1 expected"));
   }
   s.studyTitle = title;
   s.matCount = mats;
   s.labCount = labs;
   s.repCount = reps;
   s.dupMode = dup;
-  return true;
+  return Status::success();
 }
 
-bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
-                  std::string& error) {
+Status parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   Study header;  // the header was taken over by recallStudy; read past it
   header.admFile = fileName;
-  if (!parseAdmHeader(r, header, error)) return false;
+  if (Status read = parseAdmHeader(r, header); !read) return read;
   std::vector<std::string> desc(s.matCount), labs(s.labCount);
   std::vector<int16_t> dups(s.matCount, 0);
   for (int m = 0; m < s.matCount; ++m) {
     if (!r.text(desc[m]) || (s.dupMode != 0 && !r.integer(dups[m]))) {
-      error = r.error();
-      return false;
+      return Status::failure(r.error());
     }
     if (dups[m] != 0) dups[m] = -1;
   }
   for (int l = 0; l < s.labCount; ++l) {
     if (!r.text(labs[l])) {
-      error = r.error();
-      return false;
+      return Status::failure(r.error());
     }
   }
   std::string coordinator;
   if (!r.text(coordinator)) {
-    error = r.error();
-    return false;
+    return Status::failure(r.error());
   }
   for (int m = 1; m <= s.matCount; ++m) {
     s.matDescription(m) = std::move(desc[m - 1]);
@@ -193,24 +184,22 @@ bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
   }
   for (int l = 1; l <= s.labCount; ++l) s.labName(l) = std::move(labs[l - 1]);
   s.coordinator = std::move(coordinator);
-  return true;
+  return Status::success();
 }
 
-bool parseComments(std::string_view bytes, const std::string& fileName, Study& s,
-                   std::string& error) {
+Status parseComments(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   std::vector<std::string> comments(s.matCount);
   for (std::string& c : comments) {
     if (!r.text(c)) {
-      error = r.error();
-      return false;
+      return Status::failure(r.error());
     }
   }
   for (int m = 1; m <= s.matCount; ++m) s.matComment(m) = std::move(comments[m - 1]);
-  return true;
+  return Status::success();
 }
 
-bool parseData(std::string_view bytes, const std::string& fileName, Study& s, std::string& error) {
+Status parseData(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   Table<float, 4> dupResult = s.dupResult;
   Table<std::string, 4> dupResultText = s.dupResultText;
@@ -223,8 +212,7 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
         for (int k = 1; k <= s.repCount; ++k) {
           for (int d = 1; d <= 2; ++d) {
             if (!r.single(dupResult(m, l, k, d)) || !r.text(t)) {
-              error = r.error();
-              return false;
+              return Status::failure(r.error());
             }
             dupResultText(m, l, k, d) = text12(t);
           }
@@ -236,8 +224,7 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
     for (int l = 1; l <= s.labCount; ++l) {
       for (int k = 1; k <= s.repCount; ++k) {
         if (!r.single(result(m, l, k)) || !r.text(t)) {
-          error = r.error();
-          return false;
+          return Status::failure(r.error());
         }
         resultText(m, l, k) = text12(t);
       }
@@ -247,11 +234,10 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
   s.dupResultText = std::move(dupResultText);
   s.result = std::move(result);
   s.resultText = std::move(resultText);
-  return true;
+  return Status::success();
 }
 
-bool parseStatistics(std::string_view bytes, const std::string& fileName, Study& s,
-                     std::string& error) {
+Status parseStatistics(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   Study c;  // the stored tables, taken over at the end
   c.scalePower = s.scalePower;
@@ -270,8 +256,7 @@ bool parseStatistics(std::string_view bytes, const std::string& fileName, Study&
   c.cellDev = s.cellDev;
   c.scaledResult = s.scaledResult;
   auto bad = [&] {
-    error = r.error();
-    return false;
+    return Status::failure(r.error());
   };
   for (int m = 1; m <= s.matCount; ++m) {
     if (!r.integer(c.scalePower(m)) || !r.integer(c.labsUsed(m)) || !r.dbl(c.matMean(m))) {
@@ -307,7 +292,7 @@ bool parseStatistics(std::string_view bytes, const std::string& fileName, Study&
   s.cellSD = std::move(c.cellSD);
   s.cellDev = std::move(c.cellDev);
   s.scaledResult = std::move(c.scaledResult);
-  return true;
+  return Status::success();
 }
 
 }  // namespace ils

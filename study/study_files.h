@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/kit/records.h"
+#include "common/platform/result.h"
 #include "study/study.h"
 
 namespace ils {
@@ -21,20 +22,17 @@ std::string dtaBytes(const Study& s);
 std::string staBytes(const Study& s);
 
 // The study header of an .ADM file (title, counts, duplicates mode) into `s`. Counts below one
-// material or laboratory, or that studySizeProblem refuses, are refused like a malformed record. On failure `s` is unchanged and
-// `error` says where the file is wrong.
-bool parseAdmHeader(RecordReader& r, Study& s, std::string& error);
+// material or laboratory, or that studySizeProblem refuses, are refused like a malformed
+// record. On failure `s` is unchanged and the message says where the file is wrong.
+Status parseAdmHeader(RecordReader& r, Study& s);
 
 // Parsers of the rest of each file into the tables of `s` (set up for its counts). Each reads
 // the records the counts call for and takes the tables over only when all of them parsed;
-// otherwise `s` is unchanged and `error` says where the file is wrong. Records after the last
-// expected one are not read.
-bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
-                  std::string& error);
-bool parseComments(std::string_view bytes, const std::string& fileName, Study& s,
-                   std::string& error);
-bool parseData(std::string_view bytes, const std::string& fileName, Study& s, std::string& error);
-bool parseStatistics(std::string_view bytes, const std::string& fileName, Study& s,
-                     std::string& error);
+// otherwise `s` is unchanged and the message says where the file is wrong, for example
+// "STUDY1.STA:12: number expected". Records after the last expected one are not read.
+Status parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s);
+Status parseComments(std::string_view bytes, const std::string& fileName, Study& s);
+Status parseData(std::string_view bytes, const std::string& fileName, Study& s);
+Status parseStatistics(std::string_view bytes, const std::string& fileName, Study& s);
 
 }  // namespace ils

@@ -167,9 +167,9 @@ TEST(StudyFiles, AdmHeaderRefusesCountsTheProgramCannotHandle) {
     Study s;
     s.admFile = "X.ADM";
     RecordReader r(bytes, s.admFile);
-    std::string got;
-    EXPECT_FALSE(parseAdmHeader(r, s, got));
-    EXPECT_EQ(got, error);
+    const Status read = parseAdmHeader(r, s);
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(read.message(), error);
     EXPECT_EQ(s.matCount, 0);
     EXPECT_EQ(s.studyTitle, "");
   }
@@ -184,8 +184,7 @@ TEST(StudyFiles, AdmHeaderRefusesCountsTheProgramCannotHandle) {
   for (const auto& [bytes, mats] : accepted) {
     Study s;
     RecordReader r(bytes, "X.ADM");
-    std::string got;
-    ASSERT_TRUE(parseAdmHeader(r, s, got)) << got;
+    ASSERT_EQ(parseAdmHeader(r, s).message(), "");
     EXPECT_EQ(s.matCount, mats);
   }
 }

@@ -57,7 +57,7 @@ std::optional<std::string> readOptional(Console& con, Study& s, const std::strin
   return bytes;
 }
 
-using Parser = bool (*)(std::string_view, const std::string&, Study&, std::string&);
+using Parser = Status (*)(std::string_view, const std::string&, Study&);
 
 // An optional file parsed into `s`: true when it was read and taken over. A malformed one is
 // reported and the study goes on without `what`. Ends with fileOk = -1.
@@ -65,9 +65,9 @@ bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
                   const char* what) {
   bool taken = false;
   if (std::optional<std::string> bytes = readOptional(con, s, path)) {
-    std::string error;
-    taken = parse(*bytes, path, s, error);
-    if (!taken) reportUnreadable(con, path, error, what);
+    const Status read = parse(*bytes, path, s);
+    taken = read.ok();
+    if (!taken) reportUnreadable(con, path, read.message(), what);
   }
   s.fileOk = -1;
   return taken;
@@ -106,11 +106,12 @@ bool saveStatistics(Console& con, Study& s) {
 // --- Readers ---
 
 void readAdmRest(Console& con, Study& s) {
-  std::string error;
   std::string bytes = std::move(s.admHeld);
   s.admHeld.clear();
   if (bytes.empty()) bytes = con.files().read(s.admFile).value_or("");
-  if (!parseAdmRest(bytes, s.admFile, s, error)) endUnreadableAdm(con, s, error);
+  if (Status read = parseAdmRest(bytes, s.admFile, s); !read) {
+    endUnreadableAdm(con, s, read.message());
+  }
 }
 
 void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {

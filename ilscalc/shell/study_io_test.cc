@@ -61,8 +61,7 @@ TEST(StudyFiles, EveryFileReadsBackWhatWasSaved) {
   saveStudyFiles(con, s);
 
   Study r = makeStudy(2, 3, 2, 1);
-  std::string error;
-  ASSERT_TRUE(parseAdmRest(*con.memFiles().read(s.admFile), s.admFile, r, error)) << error;
+  ASSERT_EQ(parseAdmRest(*con.memFiles().read(s.admFile), s.admFile, r).message(), "");
   EXPECT_TRUE(loadComments(con, r));
   EXPECT_TRUE(loadData(con, r));
   EXPECT_TRUE(loadStatistics(con, r));
@@ -238,14 +237,15 @@ TEST(StudyFiles, ReadersIgnoreRecordsAfterTheLastExpectedOne) {
   EXPECT_EQ(s.matMean(2), 5.0);
   EXPECT_EQ(s.scaledResult(2, 1, 2), 6.0f);
   // An .ADM with a record after the coordinator.
-  std::string error;
-  ASSERT_TRUE(parseAdmRest("\"T\",2,1,2,0\r\n\"A\"\r\n\"B\"\r\n\"Lab\"\r\n\"C\"\r\n\"extra\"\r\n",
-                           s.admFile, s, error))
-      << error;
+  ASSERT_EQ(parseAdmRest("\"T\",2,1,2,0\r\n\"A\"\r\n\"B\"\r\n\"Lab\"\r\n\"C\"\r\n\"extra\"\r\n",
+                         s.admFile, s)
+                      .message(),
+            "");
   EXPECT_EQ(s.coordinator, "C");
   // What the counts call for is still checked: a malformed last expected record is refused.
-  EXPECT_FALSE(parseComments("\"first\"\r\n\"second\"x\r\n\"third\"\r\n", s.cmtFile, s, error));
-  EXPECT_EQ(error, "C:\\ILSWORK\\STUDY1.CMT:2: comma or line end expected after a text");
+  const Status read = parseComments("\"first\"\r\n\"second\"x\r\n\"third\"\r\n", s.cmtFile, s);
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.message(), "C:\\ILSWORK\\STUDY1.CMT:2: comma or line end expected after a text");
   EXPECT_EQ(s.matComment(2), "second");
 }
 
