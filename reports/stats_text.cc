@@ -1,4 +1,4 @@
-#include "ilscalc/stats/stats_text.h"
+#include "reports/stats_text.h"
 
 #include "common/console/screen.h"
 #include "common/kit/numfmt.h"
