@@ -12,8 +12,6 @@
 
 namespace ils {
 
-std::string studyMaterialLetter(int i) { return materialLetter(i); }
-
 namespace {
 
 // What the confirmation screen should point out about the statistics taken over.
@@ -54,8 +52,8 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
     out.scalePowerIn[i] = study.scalePower(i);
     out.labsUsedIn[i] = study.labsUsed(i);
     const double mean = study.matMean(i), sMin = study.sMin(i), sR = study.sR(i);
-    if (mean == kStudyUndefined || sMin == kStudyUndefined || sR == kStudyUndefined) {
-      notes.undefined += (notes.undefined.empty() ? "" : ", ") + studyMaterialLetter(i);
+    if (mean == kMissingValue || sMin == kMissingValue || sR == kMissingValue) {
+      notes.undefined += (notes.undefined.empty() ? "" : ", ") + materialLetter(i);
     }
     if (mean != 0 || sMin != 0 || sR != 0) notes.allZero = false;
     // Back to entered units by the factor ILSCALC's screens use, so both show the same digits.
@@ -73,7 +71,7 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
     out.evalMinSD[i] = entered(sMin);
     out.evalReproSD[i] = entered(sR);
     if (!inRange) {
-      return staName + ": material " + studyMaterialLetter(i) + ": the scale exponent " +
+      return staName + ": material " + materialLetter(i) + ": the scale exponent " +
              std::to_string(power) + " is out of range";
     }
   }

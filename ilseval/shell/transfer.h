@@ -11,12 +11,6 @@
 
 namespace ils {
 
-// The marker a study stores for a statistic that could not be formed (too few laboratories).
-inline constexpr double kStudyUndefined = 999999;
-
-// The letter a study knows its material i by: "A" for 1, "B" for 2 and so on (materialLetter).
-std::string studyMaterialLetter(int i);
-
 // Reads a study's .ADM and .STA bytes into `out`: evalTitle, evalCount, the study counts, the
 // per-material arrays (means and SDs in entered units: the stored value x the 32-bit float
 // 10^scalePower, as ILSCALC shows them), entryNo 1..n and hasMinSD = -1. The files are read

@@ -6,6 +6,7 @@
 
 #include "common/console/scripted_console.h"
 #include "common/kit/numfmt.h"
+#include "common/kit/study_size.h"
 
 namespace ils {
 namespace {
@@ -182,7 +183,7 @@ TEST(ReadStudyFiles, LargeStudiesAreTakenOverAndHugeCountsRefusedNamingThem) {
   EXPECT_EQ(d.evalCount, 30);
   EXPECT_EQ(d.studyLabCount, 150);
   EXPECT_EQ(d.studyRepCount, 12);
-  EXPECT_EQ(studyMaterialLetter(30), "^");
+  EXPECT_EQ(materialLetter(30), "^");
   EXPECT_NEAR(d.evalMean[30], 5, 5e-7);
 
   EvalData big;
