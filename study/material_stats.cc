@@ -192,7 +192,7 @@ bool computeMaterialStats(Study& s, int m) {
   }
 
   // 11.
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   s.statsChanged = true;
   return tooFew;
 }

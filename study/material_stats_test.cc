@@ -69,7 +69,7 @@ TEST(MaterialStats, WorkedExampleWithoutDuplicates) {
   EXPECT_EQ(s.hFlag(1, 1), 0);
   EXPECT_EQ(s.hFlag(1, 2), 0);
   EXPECT_EQ(s.hFlag(1, 3), 1);
-  EXPECT_EQ(s.statsAvailable, -1);
+  EXPECT_TRUE(s.statsAvailable);
   EXPECT_TRUE(s.statsChanged);
 }
 

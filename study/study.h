@@ -1,5 +1,5 @@
 // The one study ILSCALC holds for a whole run: description, entered results, statistics, the
-// critical values of h and k, and the program's state flags. Flags hold -1 (true) or 0.
+// critical values of h and k, and the program's state.
 #pragma once
 
 #include <array>
@@ -54,13 +54,13 @@ struct Study {
   std::array<std::array<int16_t, 11>, 31> kCrit{};
 
   // Program state.
-  int16_t statsAvailable = 0;
-  int16_t dataEntered = 0;
-  int16_t fileOk = -1;
-  int16_t verifyEntry = 0;
+  bool statsAvailable = false;
+  bool dataEntered = false;
+  bool fileOk = true;  // false after the file test found a file missing
+  bool verifyEntry = false;
   int16_t pageLength = 66;
-  int16_t listBuilt = 0;
-  int16_t newStudy = 0;
+  bool listBuilt = false;
+  bool newStudy = false;
   // Changes not yet written to disk: set by entry, correction, comments and calculation,
   // cleared by saveData, saveComments and saveStatistics. Exit offers to save when any is set.
   bool dataChanged = false;

@@ -44,7 +44,7 @@ void printWrapped(Console& con, const std::string& text) {
 
 void createStudy(Console& con, Study& s) {
   // 1-3. An existing study of this name is never overwritten.
-  s.fileOk = -1;
+  s.fileOk = true;
   if (fileTest(con, s.admFile, s.fileOk)) {
     con.clear();
     con.locate(4, 1);
@@ -54,7 +54,7 @@ void createStudy(Console& con, Study& s) {
     con.pause(4);
     endProgram();
   }
-  s.fileOk = -1;
+  s.fileOk = true;
 
   // 4-5. Title and counts.
   con.clear();
@@ -95,7 +95,7 @@ void recallStudy(Console& con, Study& s) {
   con.clear();
   std::optional<std::string> bytes = con.files().read(s.admFile);
   if (!bytes) {
-    s.fileOk = 0;
+    s.fileOk = false;
     con.clear();
     con.locate(4, 1);
     con.printLine("No file " + s.baseName + " has been found.");

@@ -384,10 +384,10 @@ TEST(IlscalcStudyFiles, RecallLoadsEveryFileAndShowsTheMainMenu) {
   }
   Study r;
   EXPECT_THROW(runIlscalc(second, r), ScriptEnded);
-  EXPECT_EQ(r.newStudy, 0);
-  EXPECT_EQ(r.dataEntered, -1);
-  EXPECT_EQ(r.statsAvailable, -1);
-  EXPECT_EQ(r.fileOk, -1);
+  EXPECT_FALSE(r.newStudy);
+  EXPECT_TRUE(r.dataEntered);
+  EXPECT_TRUE(r.statsAvailable);
+  EXPECT_TRUE(r.fileOk);
   EXPECT_FALSE(hasUnsavedWork(r));
   // "Copper in steel" has 15 characters: 40 - 16/2 = 32.
   EXPECT_EQ(second.screen().text(3, 32, 15), "Copper in steel");
