@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/console/scripted_console.h"
+#include "eval/eval_data.h"
 #include "fuzz/session_keys.h"
-#include "ilseval/shell/eval_data.h"
 #include "ilseval/shell/ilseval.h"
 
 namespace {

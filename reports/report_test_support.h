@@ -18,7 +18,7 @@ class StringSink : public PrinterSink {
     bytes_ += bytes;
     return true;
   }
-  void close() override {}
+  bool close() override { return true; }
   const std::string& bytes() const { return bytes_; }
 
  private:

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 #include "ilseval/shell/ilseval.h"
 
 namespace ils {

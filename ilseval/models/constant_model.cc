@@ -1,7 +1,7 @@
 #include "ilseval/models/constant_model.h"
 
-#include "ilseval/models/constant_fit.h"
-#include "ilseval/models/model_math.h"
+#include "eval/constant_fit.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "common/console/console.h"
+#include "eval/eval_data.h"
 #include "ilseval/models/model_text.h"
-#include "ilseval/shell/eval_data.h"
 
 namespace ils {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/kit/numfmt.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

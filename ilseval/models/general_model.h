@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "ilseval/models/general_fit.h"
+#include "eval/eval_data.h"
+#include "eval/general_fit.h"
 #include "ilseval/models/model_text.h"
-#include "ilseval/shell/eval_data.h"
 
 namespace ils {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {

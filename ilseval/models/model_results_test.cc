@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "common/console/scripted_console.h"
+#include "eval/model_test_data.h"
 #include "ilseval/models/calculation_menu.h"
-#include "ilseval/models/model_test_data.h"
 #include "ilseval/models/print_results.h"
 
 namespace ils {

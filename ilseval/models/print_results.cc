@@ -4,9 +4,9 @@
 
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
+#include "eval/model_math.h"
 #include "ilseval/models/constant_model.h"
 #include "ilseval/models/general_model.h"
-#include "ilseval/models/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/models/relative_model.h"
 

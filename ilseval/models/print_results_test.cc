@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/constant_fit.h"
-#include "ilseval/models/general_fit.h"
-#include "ilseval/models/model_math.h"
-#include "ilseval/models/model_test_data.h"
-#include "ilseval/models/relative_fit.h"
+#include "eval/constant_fit.h"
+#include "eval/general_fit.h"
+#include "eval/model_math.h"
+#include "eval/model_test_data.h"
+#include "eval/relative_fit.h"
 
 namespace ils {
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/kit/numfmt.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
+#include "eval/relative_fit.h"
 #include "ilseval/models/model_text.h"
-#include "ilseval/models/relative_fit.h"
 
 namespace ils {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {

@@ -1,59 +1,13 @@
 #include "ilseval/shell/eval_file.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/kit/prompts.h"
-#include "common/kit/records.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 #include "ilseval/shell/notice.h"
 
 namespace ils {
-
-std::string readEvalFile(std::string_view bytes, const std::string& fileName, EvalData& out) {
-  RecordReader in(bytes, fileName);
-  std::string title;
-  int16_t minSD = 0, count = 0;
-  if (!in.text(title) || !in.integer(minSD) || !in.integer(count)) return in.error();
-  if (count < 0) {
-    return fileName + ":1: the number of materials (" + std::to_string(count) +
-           ") is not valid";
-  }
-  out.evalTitle = std::move(title);
-  out.hasMinSD = minSD != 0 ? -1 : 0;
-  out.allocate(count);
-  for (int i = 1; i <= count; ++i) {
-    if (!in.integer(out.entryNo[i]) || !in.dbl(out.evalMean[i]) || !in.dbl(out.evalReproSD[i])) {
-      return in.error();
-    }
-    if (out.hasMinSD && !in.dbl(out.evalMinSD[i])) return in.error();
-  }
-  return "";
-}
-
-std::string evalFileBytes(const EvalData& d) {
-  RecordWriter w;
-  // A double quote would end the title early and make the file unreadable; an apostrophe
-  // keeps its place.
-  std::string title = d.evalTitle;
-  std::replace(title.begin(), title.end(), '"', '\'');
-  w.text(title);
-  w.integer(d.hasMinSD ? -1 : 0);
-  w.integer(d.evalCount);
-  w.endRecord();
-  for (int i = 1; i <= d.evalCount; ++i) {
-    w.integer(i);
-    w.dbl(d.evalMean[i]);
-    w.dbl(d.evalReproSD[i]);
-    w.endRecord();
-    if (d.hasMinSD) {
-      w.dbl(d.evalMinSD[i]);
-      w.endRecord();
-    }
-  }
-  return w.finish();
-}
 
 void recallEvalData(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
@@ -70,13 +24,13 @@ void recallEvalData(Console& con, EvalData& d) {
     con.clear();
     return;
   }
-  EvalData fresh;
-  const std::string problem = readEvalFile(*bytes, file, fresh);
-  if (!problem.empty()) {
-    showFileProblem(con, "The EVAL data file " + file + " cannot be read:", problem,
+  Result<EvalData> read = parseEvalFile(*bytes, file);
+  if (!read) {
+    showFileProblem(con, "The EVAL data file " + file + " cannot be read:", read.message(),
                      "Nothing was taken from it. Check the file or choose another one.");
     return;
   }
+  EvalData& fresh = read.value();
   d.evalTitle = std::move(fresh.evalTitle);
   d.hasMinSD = fresh.hasMinSD;
   takeMaterials(d, fresh);

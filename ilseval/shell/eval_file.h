@@ -1,26 +1,13 @@
-// The EVAL data file (.DTM): recall and store, and its bytes.
-//
-//   "title",hasMinSD,evalCount
-//   entryNo,evalMean,evalReproSD       one line per material, in the current order
-//   evalMinSD                          after each material line, only when hasMinSD
+// The EVAL data file (.DTM) dialogues: recall and store (the bytes are in eval/dtm_file.h).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "common/console/console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/dtm_file.h"
+#include "eval/eval_data.h"
 
 namespace ils {
-
-// Reads the bytes of an EVAL data file into `out`: evalTitle, hasMinSD (-1 or 0), evalCount
-// and the material vectors, everything else of `out` untouched. Returns "" when the whole
-// file was read, otherwise the reason, naming the file (out is then only partly filled, so
-// callers read into a fresh EvalData and take it over on success).
-std::string readEvalFile(std::string_view bytes, const std::string& fileName, EvalData& out);
-
-// The bytes of the EVAL data file for `d`, with the entry numbers 1..evalCount of storing.
-std::string evalFileBytes(const EvalData& d);
 
 // Initial Menu "recall old EVAL data file": asks for the name, reads baseName.DTM and sets
 // dataEntered. A missing file offers the list of EVAL files; a file that cannot be read is

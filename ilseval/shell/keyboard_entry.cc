@@ -1,8 +1,8 @@
 #include "ilseval/shell/keyboard_entry.h"
 
 #include "common/kit/prompts.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 
 namespace ils {
 

@@ -7,8 +7,8 @@
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
 #include "common/kit/study_size.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 
 namespace ils {
 

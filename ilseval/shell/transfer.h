@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 

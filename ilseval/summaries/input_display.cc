@@ -10,7 +10,7 @@
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/row_layout.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/sort_by_mean.h"
 #include "ilseval/shell/transfer.h"

@@ -5,7 +5,7 @@
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/notice.h"
 

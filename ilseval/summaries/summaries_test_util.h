@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils::testing {
 

@@ -7,7 +7,7 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/printout.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/notice.h"
 

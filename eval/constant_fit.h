@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ilseval/models/model_math.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

@@ -1,4 +1,4 @@
-#include "ilseval/models/general_fit.h"
+#include "eval/general_fit.h"
 
 #include <array>
 #include <cassert>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils::testing {
 

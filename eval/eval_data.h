@@ -13,7 +13,7 @@ namespace ils {
 // (aC, bC) and with respect to reproducibility (aR, bR).
 struct GeneralFit {
   double aC = 0, bC = 0, aR = 0, bR = 0;
-  // Why a fit is undefined (0 when it is defined); the codes are in ilseval/models/general_fit.h.
+  // Why a fit is undefined (0 when it is defined); the codes are in eval/general_fit.h.
   int16_t cFailure = 0, rFailure = 0;
 };
 
@@ -39,7 +39,7 @@ struct EvalData {
   int16_t genDone = 0, constDone = 0, relDone = 0;
   int16_t reproCaution = 0, minCaution = 0;
   // Why the constant model's regression test could not be made (0 when it was made); the
-  // codes are in ilseval/models/constant_fit.h.
+  // codes are in eval/constant_fit.h.
   int16_t reproTestFailure = 0, minTestFailure = 0;
   int16_t pageLength = 66;
   std::string menuTitle;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ilseval/models/model_math.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

@@ -1,10 +1,10 @@
-#include "ilseval/models/constant_fit.h"
+#include "eval/constant_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {

@@ -1,4 +1,4 @@
-#include "ilseval/models/constant_fit.h"
+#include "eval/constant_fit.h"
 
 #include <array>
 #include <vector>
