@@ -3,22 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "common/kit/numfmt.h"
 #include "eval/model_math.h"
 #include "eval/relative_fit.h"
 #include "ilseval/models/model_text.h"
+#include "reports/eval_model_parts.h"
 
 namespace ils {
-
-std::string percentText(double percent) { return numOrUndefined("####.## %", percent); }
-
-std::string relativeRow(int entry, double mean, double sd, double calc) {
-  // The row template " ###  ####.########  ####.########  ####.########" field by field, so
-  // that an undefined value shows as such in its own field.
-  return " " + formatUsing("###", {static_cast<double>(entry)}) + "  " +
-         numOrUndefined(kValueTemplate, mean) + "  " + numOrUndefined(kValueTemplate, sd) + "  " +
-         numOrUndefined(kValueTemplate, calc);
-}
 
 namespace {
 

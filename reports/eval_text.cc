@@ -1,4 +1,4 @@
-#include "ilseval/models/model_text.h"
+#include "reports/eval_text.h"
 
 #include "common/kit/numfmt.h"
 #include "eval/model_math.h"
