@@ -119,21 +119,21 @@ void emitGeneralColumns(ReportOut& out) {
   out.printLine("     EN       Mean             Obs.          Calc. sC        Calc. sR");
 }
 
-std::vector<RowPart> generalRowParts(const EvalData& d, std::string_view key, const GeneralFit& f,
+std::vector<RowPart> generalRowParts(const EvalData& d, GeneralStat stat, const GeneralFit& f,
                                      int i) {
   const size_t at = static_cast<size_t>(i);
   const double mean = d.evalMean[at];
   return {{1, formatUsing("##", {static_cast<double>(i)})},
           {5, formatUsing(" ##", {static_cast<double>(d.entryNo[at])})},
           {10, value(mean)},
-          {26, value(observedValue(d, key, i))},
+          {26, value(observedValue(d, stat, i))},
           {42, value(modelSD(mean, f.aC, f.bC))},
           {58, value(modelSD(mean, f.aR, f.bR))}};
 }
 
-void emitGeneralRow(ReportOut& out, const EvalData& d, std::string_view key, const GeneralFit& f,
+void emitGeneralRow(ReportOut& out, const EvalData& d, GeneralStat stat, const GeneralFit& f,
                     int i) {
-  out.printParts(generalRowParts(d, key, f, i));
+  out.printParts(generalRowParts(d, stat, f, i));
 }
 
 void emitGeneralEquations(ReportOut& out, const GeneralKey& k, const GeneralFit& f) {

@@ -41,11 +41,11 @@ void emitGeneralColumns(ReportOut& out);
 
 // General model: row i of the list as parts at their columns: index, entry number, mean,
 // observed, sC, sR.
-std::vector<RowPart> generalRowParts(const EvalData& d, std::string_view key, const GeneralFit& f,
+std::vector<RowPart> generalRowParts(const EvalData& d, GeneralStat stat, const GeneralFit& f,
                                      int i);
 
 // General model: row i of the list as printed, without a line end.
-void emitGeneralRow(ReportOut& out, const EvalData& d, std::string_view key, const GeneralFit& f,
+void emitGeneralRow(ReportOut& out, const EvalData& d, GeneralStat stat, const GeneralFit& f,
                     int i);
 
 // General model: from "The equations of the model for estimates of the ..." to the relative

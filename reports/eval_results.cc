@@ -74,11 +74,11 @@ void printRelative(ReportOut& out, const EvalData& d) {
 
 }  // namespace
 
-void printGeneralFit(Printer& pr, const EvalData& d, std::string_view key, const Date& today) {
-  const GeneralKey& k = generalKey(key);
+void printGeneralFit(Printer& pr, const EvalData& d, GeneralStat stat, const Date& today) {
+  const GeneralKey& k = generalKey(stat);
   const GeneralFit& f = d.*k.record;
   PrinterOut out(pr);
-  if (k.key == "reproSD") {
+  if (k.stat == GeneralStat::ReproSD) {
     out.printLine();
   } else {
     out.moveToColumn(60);
@@ -90,7 +90,7 @@ void printGeneralFit(Printer& pr, const EvalData& d, std::string_view key, const
   out.printLine(d.evalTitle);
   emitGeneralColumns(out);
   for (int i = 1; i <= d.evalCount; ++i) {
-    emitGeneralRow(out, d, key, f, i);
+    emitGeneralRow(out, d, stat, f, i);
     out.newLine();
   }
   out.printLine(kGeneralRule);
@@ -103,9 +103,9 @@ void printModelResults(Printer& pr, const EvalData& d, const Date& today) {
   if (d.constDone) printConstant(out, d);
   if (d.relDone) printRelative(out, d);
   if (d.genDone) {
-    printGeneralFit(pr, d, "reproSD", today);
-    printGeneralFit(pr, d, "reproR", today);
-    if (d.hasMinSD) printGeneralFit(pr, d, "minSD", today);
+    printGeneralFit(pr, d, GeneralStat::ReproSD, today);
+    printGeneralFit(pr, d, GeneralStat::ReproR, today);
+    if (d.hasMinSD) printGeneralFit(pr, d, GeneralStat::MinSD, today);
   }
 }
 

@@ -10,15 +10,15 @@ namespace ils {
 
 namespace {
 
-void generalFitFor(Console& con, EvalData& d, std::string_view key) {
-  d.*generalKey(key).record = fitGeneralModel(d, key);
-  showGeneralFit(con, d, key);
+void generalFitFor(Console& con, EvalData& d, GeneralStat stat) {
+  d.*generalKey(stat).record = fitGeneralModel(d, stat);
+  showGeneralFit(con, d, stat);
 }
 
 }  // namespace
 
-void showGeneralFit(Console& con, EvalData& d, std::string_view key) {
-  const GeneralKey& k = generalKey(key);
+void showGeneralFit(Console& con, EvalData& d, GeneralStat stat) {
+  const GeneralKey& k = generalKey(stat);
   const GeneralFit& f = d.*k.record;
   ConsoleOut out(con);
 
@@ -38,7 +38,7 @@ void showGeneralFit(Console& con, EvalData& d, std::string_view key) {
   ListArea area(con, 9, 24);
   int onPage = 0;
   for (int i = 1; i <= d.evalCount; ++i) {
-    const std::vector<std::string> lines = layOutRow(generalRowParts(d, key, f, i));
+    const std::vector<std::string> lines = layOutRow(generalRowParts(d, stat, f, i));
     if (onPage == 16 || !area.fits(lines.size())) {
       con.waitKey();
       con.clear();
@@ -67,9 +67,9 @@ void showGeneralFit(Console& con, EvalData& d, std::string_view key) {
 }
 
 void generalModel(Console& con, EvalData& d) {
-  generalFitFor(con, d, "reproSD");
-  generalFitFor(con, d, "reproR");
-  if (d.hasMinSD) generalFitFor(con, d, "minSD");
+  generalFitFor(con, d, GeneralStat::ReproSD);
+  generalFitFor(con, d, GeneralStat::ReproR);
+  if (d.hasMinSD) generalFitFor(con, d, GeneralStat::MinSD);
   d.genDone = -1;
 }
 

@@ -64,8 +64,8 @@ EvalData exactModelData() {
   std::vector<double> sds;
   for (double m : means) sds.push_back(modelSD(m, 0.5, 0.02));
   EvalData d = makeEvalData(means, sds, {}, "ROUND ROBIN 7");
-  d.genReproSD = fitGeneralModel(d, "reproSD");
-  d.genReproR = fitGeneralModel(d, "reproR");
+  d.genReproSD = fitGeneralModel(d, GeneralStat::ReproSD);
+  d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
   d.genDone = -1;
   return d;
 }
@@ -152,7 +152,7 @@ TEST(PrintResults, MinimumSectionFollowsWithItsDate) {
   EvalData d = exactModelData();
   d.hasMinSD = -1;
   for (int i = 1; i <= 5; ++i) d.evalMinSD[i] = modelSD(d.evalMean[i], 0.2, 0.01);
-  d.genMinSD = fitGeneralModel(d, "minSD");
+  d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
   std::vector<std::string> got = print(d);
   size_t dates = 0, sections = 0;
   for (size_t i = 0; i < got.size(); ++i) {

@@ -9,7 +9,7 @@
 
 namespace ils {
 
-void recallEvalData(Console& con, EvalData& d) {
+Status recallEvalData(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
   const std::string file = d.baseName + ".DTM";
   showPleaseWait(con);
@@ -22,13 +22,13 @@ void recallEvalData(Console& con, EvalData& d) {
     con.printLine();
     if (askYesNo(con, "Do you wish to see a list of EVAL files")) listFiles(con, d, "*.DTM");
     con.clear();
-    return;
+    return Status::failure(file + ": no such file");
   }
   Result<EvalData> read = parseEvalFile(*bytes, file);
   if (!read) {
     showFileProblem(con, "The EVAL data file " + file + " cannot be read:", read.message(),
                      "Nothing was taken from it. Check the file or choose another one.");
-    return;
+    return read.status();
   }
   EvalData& fresh = read.value();
   d.evalTitle = std::move(fresh.evalTitle);
@@ -41,6 +41,7 @@ void recallEvalData(Console& con, EvalData& d) {
   con.locate(18, 18);
   con.print("Touch any key to continue.");
   con.waitKey();
+  return Status::success();
 }
 
 namespace {
@@ -73,18 +74,18 @@ std::string chooseStoreName(Console& con, EvalData& d) {
 
 }  // namespace
 
-bool storeEvalData(Console& con, EvalData& d) {
+Status storeEvalData(Console& con, EvalData& d) {
   if (!d.hasData()) {
     showNotice(con, 4, 4,
                {"You have not entered or transferred statistics for evaluation yet.",
                 "You must do this before you can store this data in an EVAL file.",
                 "Touch any key to return to the menu."});
-    return true;
+    return Status::success();
   }
   con.locate(4, 4);
   if (!askYesNo(con, "Do you wish to store the current EVAL data?")) {
     con.clear();
-    return true;
+    return Status::success();
   }
   const std::string name = chooseStoreName(con, d);
   const std::string file = name + ".DTM";
@@ -94,7 +95,7 @@ bool storeEvalData(Console& con, EvalData& d) {
   if (!failure.empty()) {
     showFileProblem(con, "The EVAL data could not be stored in " + file + ":", failure,
                     "The data are still held here. Store them under another name or path.");
-    return false;
+    return Status::failure(file + ": " + failure);
   }
   // Storing numbers the materials 1..n in their current order, in memory as in the file.
   d.baseName = name;
@@ -103,7 +104,7 @@ bool storeEvalData(Console& con, EvalData& d) {
   showNotice(con, 17, 22,
              {"EVAL data is stored in " + d.baseName + ".DTM", "Touch any key to continue"});
   d.dataSaved = -1;
-  return true;
+  return Status::success();
 }
 
 }  // namespace ils

@@ -37,7 +37,7 @@ TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
   con.memFiles().put("C:/EVAL/mydata.dtm", kSampleBytes);
   EvalData d;
   d.dataDir = "C:\\EVAL\\";
-  recallEvalData(con, d);
+  EXPECT_TRUE(recallEvalData(con, d));
   EXPECT_EQ(d.baseName, "C:\\EVAL\\MYDATA");
   EXPECT_EQ(d.dataEntered, -1);
   EXPECT_EQ(d.evalCount, 2);
@@ -53,7 +53,7 @@ TEST(RecallEvalData, MissingFileOffersTheList) {
   con.memFiles().put("A.DTM", kSampleBytes);
   con.memFiles().put("B.STA", "");
   EvalData d;
-  runUntilSpent([&] { recallEvalData(con, d); });
+  runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
   EXPECT_TRUE(con.scriptDone());
   EXPECT_EQ(d.dataEntered, 0);
   EXPECT_EQ(d.fileOk, -1);
@@ -61,7 +61,7 @@ TEST(RecallEvalData, MissingFileOffersTheList) {
 
   ScriptedConsole seen({"none", Key::Enter, "y"});
   seen.memFiles().put("A.DTM", kSampleBytes);
-  runUntilSpent([&] { recallEvalData(seen, d); });
+  runUntilSpent([&] { static_cast<void>(recallEvalData(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(2), "An EVAL data file NONE does not exist.");
   EXPECT_EQ(seen.screen().rowTrimmed(4), "Do you wish to see a list of EVAL files (Y or N) -> Y");
   std::string all;
@@ -74,12 +74,23 @@ TEST(RecallEvalData, MalformedFileLeavesTheDataAsTheyWere) {
   ScriptedConsole con({"bad", Key::Enter});
   con.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a");
   EvalData d;
-  runUntilSpent([&] { recallEvalData(con, d); });
+  runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
   EXPECT_EQ(d.dataEntered, 0);
   EXPECT_EQ(d.evalCount, 0);
   EXPECT_TRUE(d.evalMean.empty());
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data file BAD.DTM cannot be read:");
   EXPECT_EQ(con.screen().rowTrimmed(6), "   BAD.DTM:4: number expected");
+}
+
+TEST(RecallEvalData, FailuresAreReturnedWithTheFileName) {
+  ScriptedConsole missing({"none", Key::Enter, "n"});
+  EvalData d;
+  EXPECT_EQ(recallEvalData(missing, d).message(), "NONE.DTM: no such file");
+  ScriptedConsole bad({"bad", Key::Enter, "k"});
+  bad.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n\x1a");
+  EXPECT_EQ(recallEvalData(bad, d).message(), "BAD.DTM:3: number expected");
+  EXPECT_TRUE(bad.scriptDone());
+  EXPECT_EQ(d.dataEntered, 0);
 }
 
 TEST(StoreEvalData, RenumbersInMemoryAndInTheFile) {
@@ -100,7 +111,7 @@ TEST(StoreEvalData, ScreensOfTheNameDialogue) {
   EvalData d = sample();
   d.baseName = "OLD";
   con.memFiles().put("NEW.DTM", "x");
-  runUntilSpent([&] { storeEvalData(con, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
   EXPECT_EQ(con.screen().rowTrimmed(4), "");
   EXPECT_EQ(con.screen().rowTrimmed(5), "A file named NEW.DTM already exists.  CAUTION:");
   EXPECT_EQ(con.screen().rowTrimmed(6),
@@ -109,7 +120,7 @@ TEST(StoreEvalData, ScreensOfTheNameDialogue) {
   // "N" goes back to the name question with the old name.
   ScriptedConsole back({"y", "y", "new", Key::Enter, "n"});
   back.memFiles().put("NEW.DTM", "x");
-  runUntilSpent([&] { storeEvalData(back, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(back, d)); });
   EXPECT_EQ(back.screen().rowTrimmed(4), "   The current file name is OLD");
   EXPECT_EQ(back.screen().rowTrimmed(5), "");
   EXPECT_EQ(back.screen().rowTrimmed(6), "Do you want to use a different filename? (Y or N) ->");
@@ -135,7 +146,7 @@ TEST(StoreEvalData, FailedWriteSaysWhy) {
   EvalData d = sample({0, 3, 1});
   d.baseName = "OLD";
   d.dataSaved = 0;
-  runUntilSpent([&] { storeEvalData(con, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data could not be stored in OTHER.DTM:");
   EXPECT_EQ(con.screen().rowTrimmed(6), "   No space left on device");
 }
@@ -146,7 +157,9 @@ TEST(StoreEvalData, FailedWriteReturnsFalseWithTheDataUnchanged) {
   EvalData d = sample({0, 3, 1});
   d.baseName = "OLD";
   d.dataSaved = 0;
-  EXPECT_FALSE(storeEvalData(con, d));
+  const Status stored = storeEvalData(con, d);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(stored.message(), "OTHER.DTM: No space left on device");
   EXPECT_EQ(d.baseName, "OLD");
   EXPECT_EQ(d.dataSaved, 0);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 3, 1}));
@@ -159,7 +172,7 @@ TEST(StoreEvalData, NothingToStore) {
   EvalData d;
   EXPECT_TRUE(storeEvalData(con, d));
   ScriptedConsole seen;
-  runUntilSpent([&] { storeEvalData(seen, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(4),
             "   You have not entered or transferred statistics for evaluation yet.");
   EXPECT_EQ(seen.screen().rowTrimmed(5),

@@ -88,8 +88,7 @@ void obtainData(Console& con, EvalData& d) {
         if (d.dataEntered) return;
         break;
       case 3:
-        recallEvalData(con, d);
-        if (d.dataEntered) return;
+        if (recallEvalData(con, d)) return;
         break;
       default:
         endProgram();
@@ -135,7 +134,8 @@ void runIlseval(Console& con, EvalData& d) {
         printResults(con, d);
         break;
       case 7:
-        storeEvalData(con, d);
+        // A store that failed has been shown; the data stay for another try.
+        static_cast<void>(storeEvalData(con, d));
         break;
       default:
         if (d.dataSaved != -1) {
