@@ -10,10 +10,10 @@
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/row_layout.h"
+#include "common/kit/study_size.h"
 #include "eval/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/sort_by_mean.h"
-#include "ilseval/shell/transfer.h"
 #include "reports/eval_sorted_data.h"
 
 namespace ils {
@@ -33,7 +33,7 @@ std::vector<RowPart> displayRow(const EvalData& d, const std::vector<double>& sd
   const int entry = d.entryNo[at];
   std::vector<RowPart> parts{{1, formatUsing("##", {static_cast<double>(i)})}};
   if (showsMaterialLetter(d, entry)) {
-    parts.push_back({6, "  " + studyMaterialLetter(entry) + "  "});
+    parts.push_back({6, "  " + materialLetter(entry) + "  "});
     parts.push_back({0, formatUsing(kValueTemplate, {d.evalMean[at]})});
   } else {
     parts.push_back({6, formatUsing("##", {static_cast<double>(entry)})});
