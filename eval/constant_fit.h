@@ -31,7 +31,7 @@ struct SlopeRegression {
   double t = kUndefined;  // slope / its standard error; +-infinity for a perfect line
   int df = 0;
   double critical = kUndefined;
-  int16_t caution = 0;  // -1 when the SD rises significantly with the mean
+  bool caution = false;  // the SD rises significantly with the mean
 };
 
 // Regression of y on x = evalMean: kind 1 takes y = evalReproSD, kind 2 y = evalMinSD.

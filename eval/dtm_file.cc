@@ -18,7 +18,7 @@ Result<EvalData> parseEvalFile(std::string_view bytes, const std::string& fileNa
     return Status::failure(fileName + ":1: the number of materials (" + std::to_string(count) +
                            ") is not valid");
   }
-  out.hasMinSD = minSD != 0 ? -1 : 0;
+  out.hasMinSD = minSD != 0;
   out.allocate(count);
   for (int i = 1; i <= count; ++i) {
     if (!in.integer(out.entryNo[i]) || !in.dbl(out.evalMean[i]) || !in.dbl(out.evalReproSD[i])) {

@@ -12,13 +12,13 @@ namespace {
 EvalData sample(std::vector<int16_t> en = {0, 1, 2}) {
   EvalData d;
   d.evalTitle = "ABC";
-  d.hasMinSD = -1;
+  d.hasMinSD = true;
   d.allocate(2);
   d.entryNo = std::move(en);
   d.evalMean = {0, 12.25, 40};
   d.evalReproSD = {0, 1.5, 3.75};
   d.evalMinSD = {0, 2.5, 1.25};
-  d.dataEntered = -1;
+  d.dataEntered = true;
   return d;
 }
 
@@ -28,7 +28,7 @@ TEST(EvalFileBytes, RecordsOfTheFile) {
   EXPECT_EQ(evalFileBytes(sample()), kSampleBytes);
 
   EvalData d = sample({0, 7, 3});  // entry numbers are renumbered in the file
-  d.hasMinSD = 0;
+  d.hasMinSD = false;
   d.evalTitle = "Say \"hi\"";
   d.evalMean[1] = 1.0 / 3;
   d.evalReproSD[2] = 1.5e-18;
@@ -54,7 +54,7 @@ TEST(ReadEvalFile, AcceptsTheFormsArchivedAndExchangedFilesUse) {
     ASSERT_TRUE(read) << c.name << ": " << read.message();
     const EvalData& d = *read;
     EXPECT_EQ(d.evalTitle, "ABC") << c.name;
-    EXPECT_EQ(d.hasMinSD, -1) << c.name;
+    EXPECT_TRUE(d.hasMinSD) << c.name;
     EXPECT_EQ(d.evalCount, 2) << c.name;
     EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2})) << c.name;
     EXPECT_EQ(d.evalMean, (std::vector<double>{0, 12.25, 40})) << c.name;

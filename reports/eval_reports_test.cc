@@ -29,7 +29,7 @@ EvalData generalOnly() {
   EvalData d = makeEvalData({25, 100}, {std::sqrt(0.5), std::sqrt(4.25)}, {}, "T");
   d.genReproSD = {0.5, 0.02, 0.5, 0.02};
   d.genReproR = {1.4, 0.056, 1.4, 0.056};
-  d.genDone = -1;
+  d.genDone = true;
   return d;
 }
 
@@ -91,10 +91,10 @@ TEST(EvalModelResultsText, GeneralModelAloneGivesTheSdAndTheIndexSections) {
 
 TEST(EvalModelSummariesText, RelativeModelAloneWhenTheConstantModelIsFlagged) {
   EvalData d = makeEvalData({10, 20, 30}, {1, 2, 3});
-  d.constDone = -1;
-  d.reproCaution = -1;  // calculated but not valid: no constant section
+  d.constDone = true;
+  d.reproCaution = true;  // calculated but not valid: no constant section
   d.constReproSD = 2;
-  d.relDone = -1;
+  d.relDone = true;
   d.relReproFrac = 0.05;
   CapturedPrintout out;
   printModelSummaries(out.printer, d);
@@ -129,7 +129,7 @@ TEST(EvalSortedDataText, TransferredDataShowLettersAndTheIndex) {
   for (const std::string& l : want) bytes += l + "\r\n";
   EXPECT_EQ(typed.bytes(), bytes);
 
-  d.dataTransferred = -1;
+  d.dataTransferred = true;
   CapturedPrintout transferred;
   printSortedData(transferred.printer, d);
   want = top;

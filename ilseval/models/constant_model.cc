@@ -16,7 +16,7 @@ void constantModel(Console& con, EvalData& d) {
   con.print("Touch any key to continue");
   con.waitKey();
   con.clear();
-  d.constDone = -1;
+  d.constDone = true;
 }
 
 }  // namespace ils

@@ -70,7 +70,7 @@ void generalModel(Console& con, EvalData& d) {
   generalFitFor(con, d, GeneralStat::ReproSD);
   generalFitFor(con, d, GeneralStat::ReproR);
   if (d.hasMinSD) generalFitFor(con, d, GeneralStat::MinSD);
-  d.genDone = -1;
+  d.genDone = true;
 }
 
 }  // namespace ils

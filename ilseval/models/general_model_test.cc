@@ -114,7 +114,7 @@ TEST(GeneralModelScreen, FitsStoredAndMinimumScreensOnlyWithMinimumSDs) {
   EvalData d = exactModelData();
   ScriptedConsole con({"x", "x", "x", "x"});
   generalModel(con, d);
-  EXPECT_EQ(d.genDone, -1);
+  EXPECT_TRUE(d.genDone);
   EXPECT_NEAR(d.genReproSD.aC, 0.5, 1e-12);
   EXPECT_NEAR(d.genReproR.bR, 0.02 * 2.799999952316284, 1e-14);
   EXPECT_EQ(d.genMinSD.aC, 0);  // untouched without minimum SDs

@@ -66,7 +66,7 @@ EvalData exactModelData() {
   EvalData d = makeEvalData(means, sds, {}, "ROUND ROBIN 7");
   d.genReproSD = fitGeneralModel(d, GeneralStat::ReproSD);
   d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
-  d.genDone = -1;
+  d.genDone = true;
   return d;
 }
 
@@ -150,7 +150,7 @@ TEST(PrintResults, GeneralModelAloneWithoutMinimumSDs) {
 
 TEST(PrintResults, MinimumSectionFollowsWithItsDate) {
   EvalData d = exactModelData();
-  d.hasMinSD = -1;
+  d.hasMinSD = true;
   for (int i = 1; i <= 5; ++i) d.evalMinSD[i] = modelSD(d.evalMean[i], 0.2, 0.01);
   d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
   std::vector<std::string> got = print(d);
@@ -191,7 +191,7 @@ TEST(PrintResults, ConstantSectionWithCautionsAndStandardErrors) {
   EvalData d = makeEvalData({10, 20, 30, 40, 50}, {1.1, 1.9, 3.2, 3.9, 5.0},
                             {0.5, 0.9, 1.6, 2.0, 2.5}, "ROUND ROBIN 7");
   computeConstantModel(d);
-  d.constDone = -1;
+  d.constDone = true;
   // Chosen so that the double product 0.20625 x 2.8 would print 5.78E-01 but the
   // single-precision one prints 5.77E-01.
   d.constReproSE = 0.20625000217955583;
@@ -222,7 +222,7 @@ TEST(PrintResults, ConstantSectionWithCautionsAndStandardErrors) {
 TEST(PrintResults, ConstantSectionShowsAnUndefinedTest) {
   EvalData d = makeEvalData({10, 20}, {3, 4}, {}, "ROUND ROBIN 7");
   computeConstantModel(d);
-  d.constDone = -1;
+  d.constDone = true;
   std::vector<std::string> got = print(d);
   expectLines(got, 3,
               {"Constant Precision Model for method precision.", "",
@@ -243,7 +243,7 @@ EvalData relativeData(int n, bool withMin) {
   }
   EvalData d = makeEvalData(means, sds, withMin ? mins : std::vector<double>{}, "ROUND ROBIN 7");
   computeRelativeModel(d);
-  d.relDone = -1;
+  d.relDone = true;
   return d;
 }
 
@@ -308,7 +308,7 @@ TEST(PrintResults, SectionsInOrderConstantRelativeGeneral) {
   EvalData d = exactModelData();
   computeConstantModel(d);
   computeRelativeModel(d);
-  d.constDone = d.relDone = -1;
+  d.constDone = d.relDone = true;
   std::vector<std::string> got = print(d);
   std::vector<size_t> at;
   for (size_t i = 0; i < got.size(); ++i) {

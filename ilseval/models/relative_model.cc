@@ -69,7 +69,7 @@ void relativeModel(Console& con, EvalData& d) {
 
   con.resetRegion();
   con.clear();
-  d.relDone = -1;
+  d.relDone = true;
 }
 
 }  // namespace ils

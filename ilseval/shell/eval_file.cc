@@ -13,7 +13,7 @@ Status recallEvalData(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
   const std::string file = d.baseName + ".DTM";
   showPleaseWait(con);
-  d.fileOk = -1;
+  d.fileOk = true;
   std::optional<std::string> bytes = con.files().read(file);
   if (!bytes) {
     con.clear();
@@ -34,7 +34,7 @@ Status recallEvalData(Console& con, EvalData& d) {
   d.evalTitle = std::move(fresh.evalTitle);
   d.hasMinSD = fresh.hasMinSD;
   takeMaterials(d, fresh);
-  d.dataEntered = -1;
+  d.dataEntered = true;
   con.clear();
   con.locate(17, 18);
   con.print("EVAL data has been read from file " + d.baseName + ".DTM");
@@ -103,7 +103,7 @@ Status storeEvalData(Console& con, EvalData& d) {
   for (int i = 1; i <= d.evalCount; ++i) d.entryNo[i] = static_cast<int16_t>(i);
   showNotice(con, 17, 22,
              {"EVAL data is stored in " + d.baseName + ".DTM", "Touch any key to continue"});
-  d.dataSaved = -1;
+  d.dataSaved = true;
   return Status::success();
 }
 

@@ -13,13 +13,13 @@ namespace {
 EvalData sample(std::vector<int16_t> en = {0, 1, 2}) {
   EvalData d;
   d.evalTitle = "ABC";
-  d.hasMinSD = -1;
+  d.hasMinSD = true;
   d.allocate(2);
   d.entryNo = std::move(en);
   d.evalMean = {0, 12.25, 40};
   d.evalReproSD = {0, 1.5, 3.75};
   d.evalMinSD = {0, 2.5, 1.25};
-  d.dataEntered = -1;
+  d.dataEntered = true;
   return d;
 }
 
@@ -39,7 +39,7 @@ TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
   d.dataDir = "C:\\EVAL\\";
   EXPECT_TRUE(recallEvalData(con, d));
   EXPECT_EQ(d.baseName, "C:\\EVAL\\MYDATA");
-  EXPECT_EQ(d.dataEntered, -1);
+  EXPECT_TRUE(d.dataEntered);
   EXPECT_EQ(d.evalCount, 2);
   EXPECT_EQ(d.evalMinSD[2], 1.25);
   EXPECT_EQ(con.screen().rowTrimmed(17),
@@ -55,8 +55,8 @@ TEST(RecallEvalData, MissingFileOffersTheList) {
   EvalData d;
   runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
   EXPECT_TRUE(con.scriptDone());
-  EXPECT_EQ(d.dataEntered, 0);
-  EXPECT_EQ(d.fileOk, -1);
+  EXPECT_FALSE(d.dataEntered);
+  EXPECT_TRUE(d.fileOk);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");  // cleared on the way out
 
   ScriptedConsole seen({"none", Key::Enter, "y"});
@@ -75,7 +75,7 @@ TEST(RecallEvalData, MalformedFileLeavesTheDataAsTheyWere) {
   con.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a");
   EvalData d;
   runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
-  EXPECT_EQ(d.dataEntered, 0);
+  EXPECT_FALSE(d.dataEntered);
   EXPECT_EQ(d.evalCount, 0);
   EXPECT_TRUE(d.evalMean.empty());
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data file BAD.DTM cannot be read:");
@@ -90,19 +90,19 @@ TEST(RecallEvalData, FailuresAreReturnedWithTheFileName) {
   bad.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n\x1a");
   EXPECT_EQ(recallEvalData(bad, d).message(), "BAD.DTM:3: number expected");
   EXPECT_TRUE(bad.scriptDone());
-  EXPECT_EQ(d.dataEntered, 0);
+  EXPECT_FALSE(d.dataEntered);
 }
 
 TEST(StoreEvalData, RenumbersInMemoryAndInTheFile) {
   ScriptedConsole con({"y", "n", "k"});
   EvalData d = sample({0, 3, 1});
   d.baseName = "C:\\EVAL\\ABC";
-  d.dataSaved = 0;
+  d.dataSaved = false;
   con.memFiles().put("C:/EVAL/ABC.DTM", "old");  // the current name is used without asking
   EXPECT_TRUE(storeEvalData(con, d));
   EXPECT_EQ(*con.memFiles().read("C:\\EVAL\\ABC.DTM"), kSampleBytes);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2}));
-  EXPECT_EQ(d.dataSaved, -1);
+  EXPECT_TRUE(d.dataSaved);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");
 }
 
@@ -145,7 +145,7 @@ TEST(StoreEvalData, FailedWriteSaysWhy) {
   con.memFiles().failWrites = "No space left on device";
   EvalData d = sample({0, 3, 1});
   d.baseName = "OLD";
-  d.dataSaved = 0;
+  d.dataSaved = false;
   runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data could not be stored in OTHER.DTM:");
   EXPECT_EQ(con.screen().rowTrimmed(6), "   No space left on device");
@@ -156,12 +156,12 @@ TEST(StoreEvalData, FailedWriteReturnsFalseWithTheDataUnchanged) {
   con.memFiles().failWrites = "No space left on device";
   EvalData d = sample({0, 3, 1});
   d.baseName = "OLD";
-  d.dataSaved = 0;
+  d.dataSaved = false;
   const Status stored = storeEvalData(con, d);
   EXPECT_FALSE(stored);
   EXPECT_EQ(stored.message(), "OTHER.DTM: No space left on device");
   EXPECT_EQ(d.baseName, "OLD");
-  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_FALSE(d.dataSaved);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 3, 1}));
   EXPECT_TRUE(con.memFiles().paths().empty());
   EXPECT_EQ(con.screen().rowTrimmed(1), "");

@@ -30,16 +30,16 @@ const MenuItems kMainItems = {"display input data",
                               "x exit program"};
 
 void resetState(EvalData& d) {
-  d.fileOk = -1;
-  d.hasMinSD = 0;
-  d.dataSaved = -1;
-  d.dataTransferred = 0;
-  d.calcMenuUsed = 0;
-  d.dataEntered = 0;
-  d.dataSorted = 0;
-  d.genDone = 0;
-  d.constDone = 0;
-  d.relDone = 0;
+  d.fileOk = true;
+  d.hasMinSD = false;
+  d.dataSaved = true;
+  d.dataTransferred = false;
+  d.calcMenuUsed = false;
+  d.dataEntered = false;
+  d.dataSorted = false;
+  d.genDone = false;
+  d.constDone = false;
+  d.relDone = false;
   d.pageLength = 66;
 }
 
@@ -76,8 +76,8 @@ void obtainData(Console& con, EvalData& d) {
     switch (menuChoice(con, d.menuTitle, kInitialItems)) {
       case 1:
         if (checkStudyFiles(con, d)) {
-          const int16_t saved = d.dataSaved;
-          d.dataSaved = 0;
+          const bool saved = d.dataSaved;
+          d.dataSaved = false;
           showPleaseWait(con);
           if (readStudy(con, d)) return;
           d.dataSaved = saved;
@@ -138,7 +138,7 @@ void runIlseval(Console& con, EvalData& d) {
         static_cast<void>(storeEvalData(con, d));
         break;
       default:
-        if (d.dataSaved != -1) {
+        if (!d.dataSaved) {
           con.locate(3, 4);
           con.print("Data may be lost if it is not saved before exiting program!");
           // A store that failed keeps the program, and the data, for another try.

@@ -76,7 +76,7 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
              std::to_string(power) + " is out of range";
     }
   }
-  out.hasMinSD = -1;
+  out.hasMinSD = true;
   return "";
 }
 
@@ -144,8 +144,8 @@ bool readStudy(Console& con, EvalData& d) {
   d.scalePowerIn = std::move(fresh.scalePowerIn);
   d.labsUsedIn = std::move(fresh.labsUsedIn);
   takeMaterials(d, fresh);
-  d.dataTransferred = -1;
-  d.hasMinSD = -1;
+  d.dataTransferred = true;
+  d.hasMinSD = true;
 
   con.clear();
   con.locate(4, 1);
