@@ -6,7 +6,7 @@
 #include "common/console/scripted_console.h"
 #include "eval/eval_data.h"
 #include "fuzz/session_keys.h"
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/console/scripted_console.h"
 #include "eval/model_test_data.h"
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 namespace ils {
 namespace {

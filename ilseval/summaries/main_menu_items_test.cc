@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 #include "ilseval/summaries/summaries_test_util.h"
 
 namespace ils {

@@ -1,4 +1,4 @@
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 #include "common/kit/data_dir.h"
 #include "common/kit/menu.h"

@@ -1,4 +1,4 @@
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 #include <gtest/gtest.h>
 
