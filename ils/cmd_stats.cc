@@ -10,7 +10,7 @@
 #include "ils/stats_output.h"
 #include "ils/study_input.h"
 #include "ils/text_sink.h"
-#include "ilscalc/shell/study_files.h"
+#include "study/study_files.h"
 
 namespace ils::cli {
 
@@ -41,7 +41,7 @@ void runStats(const StatsOptions& o, CommandIo& io) {
     io.fail(st.message());
     return;
   }
-  if (s.dataEntered == 0) {
+  if (!s.dataEntered) {
     io.fail(s.baseName + ": no results have been stored for this study (" + s.dtaFile +
             " not found)");
     return;

@@ -10,7 +10,7 @@
 #include "common/kit/report_heading.h"
 #include "common/platform/cp437.h"
 #include "ils/text_sink.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "reports/precision_summary.h"
 
 namespace ils::cli {
@@ -25,7 +25,7 @@ struct MaterialFigures {
 };
 
 Num entered(double stat, double scale) {
-  if (isUndefinedStat(stat) || !std::isfinite(stat)) return std::nullopt;
+  if (isMissingValue(stat) || !std::isfinite(stat)) return std::nullopt;
   return stat * scale;
 }
 
@@ -38,11 +38,11 @@ MaterialFigures materialFigures(const Study& s, int m) {
   f.sR = entered(s.sR(m), scale);
   if (f.sR) f.limitR = *f.sR * kIndexFactor;
   if (f.sR && f.mean && s.matMean(m) != 0) f.relR = s.sR(m) / s.matMean(m) * kRelFactor;
-  if (s.dupMode != 0 && s.matDups(m) != 0) {
+  if (s.dupMode != DupMode::None && s.matDups(m) != 0) {
     f.sDay = entered(s.sMatDay(m), scale);
-    if (f.sDay && s.dupMode == 1) f.limitDay = *f.sDay * kIndexFactor;
+    if (f.sDay && s.dupMode == DupMode::DayToDay) f.limitDay = *f.sDay * kIndexFactor;
   }
-  if (s.dupMode == -1 && s.fMatUndefined(m) == 0) f.fMat = s.fMat(m);
+  if (s.dupMode == DupMode::PlanB && s.fMatUndefined(m) == 0) f.fMat = s.fMat(m);
   return f;
 }
 
@@ -135,7 +135,12 @@ void appendJsonText(std::string& out, std::string_view raw) {
 }
 
 const char* dupModeName(const Study& s) {
-  return s.dupMode == 0 ? "none" : s.dupMode == 1 ? "day-to-day" : "plan-b";
+  switch (s.dupMode) {
+    case DupMode::None: return "none";
+    case DupMode::PlanB: return "plan-b";
+    case DupMode::DayToDay: return "day-to-day";
+  }
+  return "none";
 }
 
 }  // namespace
@@ -154,8 +159,8 @@ void writeStatsCsv(std::ostream& out, const Study& s) {
   std::string b;
   b += "material,description,laboratory,laboratory_name,cell_mean,cell_s,cell_d,h,k,h_flag,"
        "k_flag,labs,exponent,mean,s_x,s_min,s_R,R,R_rel_percent";
-  if (s.dupMode == 1) b += ",s_r,r";
-  if (s.dupMode == -1) b += ",s_mat,F_mat,F_df1,F_df2";
+  if (s.dupMode == DupMode::DayToDay) b += ",s_r,r";
+  if (s.dupMode == DupMode::PlanB) b += ",s_mat,F_mat,F_df1,F_df2";
   b += "\r\n";
   for (int m = 1; m <= s.matCount; ++m) {
     const MaterialFigures f = materialFigures(s, m);
@@ -165,13 +170,13 @@ void writeStatsCsv(std::ostream& out, const Study& s) {
       mat += ',';
       appendCsvNumber(mat, v);
     }
-    if (s.dupMode == 1) {
+    if (s.dupMode == DupMode::DayToDay) {
       for (Num v : {f.sDay, f.limitDay}) {
         mat += ',';
         appendCsvNumber(mat, v);
       }
     }
-    if (s.dupMode == -1) {
+    if (s.dupMode == DupMode::PlanB) {
       for (Num v : {f.sDay, f.fMat, Num(s.fDf1(m)), Num(s.fDf2(m))}) {
         mat += ',';
         appendCsvNumber(mat, v);
@@ -250,11 +255,11 @@ void writeStatsJson(std::ostream& out, const Study& s) {
     num("s_R", f.sR);
     num("R", f.limitR);
     num("R_rel_percent", f.relR);
-    if (s.dupMode == 1) {
+    if (s.dupMode == DupMode::DayToDay) {
       num("s_r", f.sDay);
       num("r", f.limitDay);
     }
-    if (s.dupMode == -1) {
+    if (s.dupMode == DupMode::PlanB) {
       num("s_mat", f.sDay);
       num("F_mat", f.fMat);
       num("F_df1", s.fDf1(m));

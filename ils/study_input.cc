@@ -18,9 +18,10 @@
 #include "ils/columns.h"
 #include "ils/progress.h"
 #include "ils/tabular/csv_reader.h"
-#include "ilscalc/shell/study_files.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/hk_table.h"
+#include "study/study_files.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 
 namespace ils::cli {
 
@@ -44,10 +45,6 @@ std::string studyBase(const std::string& name, std::string& badExtension) {
   if (ext == ".ADM" || ext == ".DTA" || ext == ".CMT" || ext == ".STA") return name.substr(0, dot);
   badExtension = name.substr(dot);
   return name;
-}
-
-Status fromError(bool ok, const std::string& error) {
-  return ok ? Status::success() : Status::failure(error);
 }
 
 // --- CSV tables ---
@@ -136,13 +133,10 @@ bool isMissingText(std::string_view v) {
 
 // The critical values the statistics flag against, as set up for every study.
 void setCriticalValues(Study& s) {
-  Study table;
-  table.matCount = 1;
-  table.labCount = 1;
-  table.repCount = 2;
-  table.setUp();
-  s.hCrit = table.hCrit;
-  s.kCrit = table.kCrit;
+  for (int p = kHkMinLabs; p <= kHkMaxLabs; ++p) {
+    s.hCrit[p] = hCritical(p);
+    for (int n = kHkMinReps; n <= kHkMaxReps; ++n) s.kCrit[p][n] = kCritical(p, n);
+  }
 }
 
 // The tables of a study of the counts of `s` that the statistics read and write (no result
@@ -191,23 +185,22 @@ Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s) {
 
   std::optional<std::string> adm = files.read(st.admFile);
   if (!adm) return Status::failure("no study " + base + ": " + st.admFile + " not found");
-  std::string error;
   RecordReader header(*adm, st.admFile);
-  if (!parseAdmHeader(header, st, error)) return Status::failure(error);
+  if (Status ok = parseAdmHeader(header, st); !ok) return ok;
   if (st.repCount < 2) {
     return Status::failure(st.admFile + ":1: at least 2 replicates per laboratory expected");
   }
   st.setUp();
-  if (!parseAdmRest(*adm, st.admFile, st, error)) return Status::failure(error);
+  if (Status ok = parseAdmRest(*adm, st.admFile, st); !ok) return ok;
   if (std::optional<std::string> cmt = files.read(st.cmtFile)) {
-    if (Status ok = fromError(parseComments(*cmt, st.cmtFile, st, error), error); !ok) return ok;
+    if (Status ok = parseComments(*cmt, st.cmtFile, st); !ok) return ok;
   }
   if (std::optional<std::string> dta = files.read(st.dtaFile)) {
-    if (Status ok = fromError(parseData(*dta, st.dtaFile, st, error), error); !ok) return ok;
-    st.dataEntered = -1;
+    if (Status ok = parseData(*dta, st.dtaFile, st); !ok) return ok;
+    st.dataEntered = true;
   }
   if (std::optional<std::string> sta = files.read(st.staFile)) {
-    if (parseStatistics(*sta, st.staFile, st, error)) st.statsAvailable = -1;
+    if (parseStatistics(*sta, st.staFile, st).ok()) st.statsAvailable = true;
   }
   s = std::move(st);
   return Status::success();
@@ -420,7 +413,7 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
   for (size_t l = 0; l < L; ++l) st.labName(l + 1) = std::move(labs.names()[l]);
   for (size_t m = 0; m < M; ++m) st.matDescription(m + 1) = std::move(mats.names()[m]);
   setUpStatisticsTables(st);
-  st.dataEntered = -1;
+  st.dataEntered = true;
   s = std::move(st);
   return Status::success();
 }

@@ -11,7 +11,7 @@
 #include "common/platform/files.h"
 #include "common/platform/result.h"
 #include "ils/command.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils::cli {
 

@@ -8,8 +8,8 @@
 
 #include "common/console/scripted_console.h"
 #include "ils/test_study.h"
-#include "ilscalc/shell/study_files.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/study_files.h"
+#include "study/material_stats.h"
 #include "tests/reference_study.h"
 
 namespace ils::cli {
@@ -59,8 +59,8 @@ TEST(StudyInput, StudyFilesFoundWithoutRegardToCase) {
     EXPECT_EQ(s.matDescription(2), "Heavy oil, batch 7");
     EXPECT_EQ(s.coordinator, ref::kCoordinator);
     EXPECT_EQ(s.matComment(2), "Checked twice");
-    EXPECT_EQ(s.dataEntered, -1);
-    EXPECT_EQ(s.statsAvailable, 0);  // no .STA yet
+    EXPECT_TRUE(s.dataEntered);
+    EXPECT_FALSE(s.statsAvailable);  // no .STA yet
     EXPECT_EQ(s.result(4, 1, 1), 2510.0f);
     EXPECT_EQ(s.staFile.substr(s.staFile.size() - 4), ".STA");
   }
@@ -84,13 +84,13 @@ TEST(StudyInput, StoredStatisticsAreLoadedAndAnUnreadableOnePassedOver) {
   files.put("STUDY1.STA", staBytes(calc));
   Study s;
   ASSERT_TRUE(loadStudyFiles(files, "STUDY1", s).ok());
-  EXPECT_EQ(s.statsAvailable, -1);
+  EXPECT_TRUE(s.statsAvailable);
   EXPECT_NEAR(s.sR(3), calc.sR(3), 1e-12);
 
   files.put("STUDY1.STA", "1,2,\"x\"\r\n");
   Study t;
   ASSERT_TRUE(loadStudyFiles(files, "STUDY1", t).ok());
-  EXPECT_EQ(t.statsAvailable, 0);
+  EXPECT_FALSE(t.statsAvailable);
 }
 
 TEST(StudyInput, StudyFileRefusals) {
@@ -127,7 +127,7 @@ TEST(StudyInput, StudyWithoutResults) {
   files.remove("STUDY1.DTA");
   Study s;
   ASSERT_TRUE(loadStudyFiles(files, "STUDY1", s).ok());
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
 }
 
 TEST(StudyInput, CsvGivesTheSameStatisticsAsTheStudyFiles) {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/study.h"
-#include "ilscalc/shell/study_files.h"
+#include "study/study.h"
+#include "study/study_files.h"
 #include "tests/reference_study.h"
 
 namespace ils::cli {
@@ -46,7 +46,7 @@ inline Study referenceStudy(const std::string& base) {
   s.dtaFile = base + ".DTA";
   s.cmtFile = base + ".CMT";
   s.staFile = base + ".STA";
-  s.dataEntered = -1;
+  s.dataEntered = true;
   return s;
 }
 
