@@ -6,8 +6,9 @@
 #include "common/kit/power_of_ten.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
+#include "common/kit/study_size.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 #include "study/study_files.h"
 
 namespace ils {
@@ -75,7 +76,7 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
              std::to_string(power) + " is out of range";
     }
   }
-  out.hasMinSD = -1;
+  out.hasMinSD = true;
   return "";
 }
 
@@ -143,8 +144,8 @@ bool readStudy(Console& con, EvalData& d) {
   d.scalePowerIn = std::move(fresh.scalePowerIn);
   d.labsUsedIn = std::move(fresh.labsUsedIn);
   takeMaterials(d, fresh);
-  d.dataTransferred = -1;
-  d.hasMinSD = -1;
+  d.dataTransferred = true;
+  d.hasMinSD = true;
 
   con.clear();
   con.locate(4, 1);

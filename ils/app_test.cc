@@ -1,0 +1,43 @@
+#include "ils/app.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace ils::cli {
+namespace {
+
+struct IlsRun {
+  int status;
+  std::string out, err;
+};
+
+IlsRun runArgs(std::vector<std::string> args) {
+  args.insert(args.begin(), "ils");
+  std::ostringstream out, err;
+  DiskFileSystem files;
+  CommandIo io{out, err, files};
+  int status = runIls(args, io);
+  return {status, out.str(), err.str()};
+}
+
+TEST(IlsApp, VersionAndHelpEndWell) {
+  IlsRun v = runArgs({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, std::string("ils ") + kIlsVersion + "\n");
+  IlsRun h = runArgs({"--help"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_NE(h.out.find("Usage: ils"), std::string::npos);
+}
+
+TEST(IlsApp, BadUsageExitsWithTwo) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"no-such-command"}, {"--no-such-option"}}) {
+    IlsRun r = runArgs(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args[0]);
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+}  // namespace
+}  // namespace ils::cli
