@@ -27,15 +27,15 @@ Result<StudyTransfer> transferStudy(std::string_view adm, const std::string& adm
   out.evalTitle = std::move(study.studyTitle);
   out.studyLabCount = study.labCount;
   out.studyRepCount = study.repCount;
-  out.studyDupMode = study.dupMode;
+  out.studyDupMode = static_cast<int16_t>(study.dupMode);
   out.allocate(matCount);
   const size_t s = static_cast<size_t>(matCount) + 1;
   out.scalePowerIn.assign(s, 0);
   out.labsUsedIn.assign(s, 0);
-  if (study.dupMode != 0) out.matDupsIn.assign(s, 0);
+  if (study.dupMode != DupMode::None) out.matDupsIn.assign(s, 0);
   for (int i = 1; i <= matCount; ++i) {
     out.entryNo[i] = static_cast<int16_t>(i);
-    if (study.dupMode != 0) out.matDupsIn[i] = study.matDups(i);
+    if (study.dupMode != DupMode::None) out.matDupsIn[i] = study.matDups(i);
     out.scalePowerIn[i] = study.scalePower(i);
     out.labsUsedIn[i] = study.labsUsed(i);
     const double mean = study.matMean(i), sMin = study.sMin(i), sR = study.sR(i);
