@@ -7,7 +7,7 @@
 
 #include "ils/commands.h"
 #include "ilscalc/entry/field_input.h"
-#include "ilscalc/shell/study_files.h"
+#include "study/study_files.h"
 
 namespace ils::cli {
 
@@ -127,7 +127,7 @@ void runImport(CommandIo& io, const ImportRequest& request) {
   for (int m = 1; m <= s.matCount; ++m) {
     for (int l = 1; l <= s.labCount; ++l) {
       if (isMissing(s.result(m, l, 1)) &&
-          (s.dupMode == 0 || s.matDups(m) == 0 || isMissing(s.dupResult(m, l, 1, 1)))) {
+          (!hasDuplicates(s, m) || isMissing(s.dupResult(m, l, 1, 1)))) {
         ++missingCells;
       } else {
         ++present;
@@ -172,8 +172,8 @@ void addImportCommand(CLI::App& app, CommandIo& io) {
   planB->excludes(dayToDay);
   cmd->callback([&io, request, planB, dayToDay, cmd] {
     ImportRequest r = *request;
-    if (planB->count() > 0) r.options.dupMode = -1;
-    if (dayToDay->count() > 0) r.options.dupMode = 1;
+    if (planB->count() > 0) r.options.dupMode = DupMode::PlanB;
+    if (dayToDay->count() > 0) r.options.dupMode = DupMode::DayToDay;
     if (cmd->count("--title") == 0) {
       r.options.title = r.name.empty() ? defaultStudyName(r.file) : r.name;
     }

@@ -455,7 +455,7 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
   const bool someDups = std::find(matDups.begin(), matDups.end(), true) != matDups.end();
-  s.dupMode = static_cast<int16_t>(options.dupMode ? *options.dupMode : someDups ? -1 : 0);
+  s.dupMode = options.dupMode ? *options.dupMode : someDups ? DupMode::PlanB : DupMode::None;
   s.setUp();
   std::string title;
   {
@@ -468,7 +468,7 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
   s.studyTitle = title;
   for (int m = 1; m <= mats; ++m) {
     s.matDescription(m) = reader.mats[m - 1];
-    if (s.dupMode != 0 && matDups[m - 1]) s.matDups(m) = -1;
+    if (s.dupMode != DupMode::None && matDups[m - 1]) s.matDups(m) = -1;
   }
   for (int l = 1; l <= labs; ++l) s.labName(l) = reader.labs[l - 1];
   for (const Entry& e : entries) {

@@ -10,16 +10,16 @@
 #include <string_view>
 
 #include "common/platform/result.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils::cli {
 
 struct ImportOptions {
   std::string title;        // UTF-8; blanks around it dropped, cut to 45 characters
   std::string coordinator;  // UTF-8
-  // The duplicates mode when given (--plan-b -1, --day-to-day 1); otherwise Plan B (-1) when
-  // some material has a second duplicate, else 0.
-  std::optional<int> dupMode;
+  // The duplicates mode when given (--plan-b, --day-to-day); otherwise Plan B when some
+  // material has a second duplicate, else none.
+  std::optional<DupMode> dupMode;
   std::string sheet;  // .xlsx: the worksheet's name; empty for the first
 };
 
