@@ -14,5 +14,6 @@ namespace ils::cli {
 void addAllCommands(CLI::App& app, CommandIo& io);
 
 void addImportCommand(CLI::App& app, CommandIo& io);
+void addExportCommand(CLI::App& app, CommandIo& io);
 
 }  // namespace ils::cli
