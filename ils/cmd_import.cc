@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "ils/commands.h"
-#include "ilscalc/entry/field_input.h"
+#include "study/result_text.h"
 #include "study/study_files.h"
 
 namespace ils::cli {

@@ -13,7 +13,7 @@
 
 #include "common/kit/study_size.h"
 #include "common/platform/cp437.h"
-#include "ilscalc/entry/field_input.h"
+#include "study/result_text.h"
 #include "ils/columns.h"
 #include "ils/tabular/csv_reader.h"
 #include "ils/tabular/xlsx_reader.h"
