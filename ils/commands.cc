@@ -5,8 +5,8 @@
 namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
-  (void)app;
-  (void)io;
+  addImportCommand(app, io);
+  addExportCommand(app, io);
 }
 
 }  // namespace ils::cli

@@ -13,4 +13,7 @@ namespace ils::cli {
 // Registers every command below on `app`, in the order `ils --help` lists them.
 void addAllCommands(CLI::App& app, CommandIo& io);
 
+void addImportCommand(CLI::App& app, CommandIo& io);
+void addExportCommand(CLI::App& app, CommandIo& io);
+
 }  // namespace ils::cli
