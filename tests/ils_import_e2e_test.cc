@@ -11,10 +11,10 @@
 
 #include "common/console/scripted_console.h"
 #include "eval/eval_data.h"
+#include "eval/study_transfer.h"
 #include "ils/app.h"
 #include "ils/command.h"
 #include "ilscalc/shell/startup.h"
-#include "ilseval/shell/transfer.h"
 #include "tests/reference_study.h"
 
 namespace ils::cli {
@@ -247,10 +247,9 @@ TEST(IlsImportEndToEnd, RecalledByIlscalcAndTransferredByIlseval) {
   const std::string sta = *files.read("STUDY7.STA");
   EXPECT_NE(sta, zeros);
 
-  EvalData d;
-  const std::string why =
-      readStudyFiles(*files.read("STUDY7.ADM"), "STUDY7.ADM", sta, "STUDY7.STA", d);
-  ASSERT_EQ(why, "");
+  auto transfer = transferStudy(*files.read("STUDY7.ADM"), "STUDY7.ADM", sta, "STUDY7.STA");
+  ASSERT_TRUE(transfer.ok()) << transfer.message();
+  const EvalData& d = transfer->data;
   EXPECT_EQ(d.evalTitle, ref::kTitle);
   ASSERT_EQ(d.evalCount, ref::kMats);
   for (int m = 0; m < ref::kMats; ++m) {
