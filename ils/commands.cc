@@ -7,6 +7,7 @@ namespace ils::cli {
 void addAllCommands(CLI::App& app, CommandIo& io) {
   addImportCommand(app, io);
   addExportCommand(app, io);
+  addStatsCommand(app, io);
 }
 
 }  // namespace ils::cli

@@ -15,5 +15,7 @@ void addAllCommands(CLI::App& app, CommandIo& io);
 
 void addImportCommand(CLI::App& app, CommandIo& io);
 void addExportCommand(CLI::App& app, CommandIo& io);
+// `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]` (ils/cmd_stats.cc).
+void addStatsCommand(CLI::App& app, CommandIo& io);
 
 }  // namespace ils::cli
