@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ilscalc/reports/report_test_support.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "reports/sample_stats.h"
 
 namespace ils {
@@ -14,7 +14,7 @@ using testing::printedLines;
 
 Study statsStudy(int mats, int labs) {
   Study s = makeStudy(mats, labs, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   for (int m = 1; m <= mats; ++m) s.labsUsed(m) = static_cast<int16_t>(labs);
   return s;
 }
@@ -64,7 +64,7 @@ TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
 // block per page, so a page break (form feed and four empty lines) stands between them.
 TEST(SampleStats, WholeReportOneBlockPerPage) {
   Study s = makeStudy(2, 1, 6);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   s.pageLength = 20;
   s.matDescription(1) = "Rubber";
   s.labsUsed(1) = 1;
@@ -73,10 +73,10 @@ TEST(SampleStats, WholeReportOneBlockPerPage) {
   s.hPct(1, 1) = s.kPct(1, 1) = 9999;
   s.matMean(1) = 12.5;
   s.sMin(1) = 0.5;
-  s.sR(1) = kUndefinedStat;
+  s.sR(1) = kMissingValue;
   s.scalePower(2) = 2;
   s.cellMean(2, 1) = kMissingValue;
-  s.matMean(2) = s.sMin(2) = s.sR(2) = kUndefinedStat;
+  s.matMean(2) = s.sMin(2) = s.sR(2) = kMissingValue;
 
   ScriptedConsole con({Key::Enter, " "});
   printSampleStats(con, s);

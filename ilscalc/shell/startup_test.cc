@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/main_menu.h"
+#include "ilscalc/main_menu.h"
 
 namespace ils {
 namespace {
@@ -29,7 +29,7 @@ TEST(IlscalcStartup, FirstScreen) {
   EXPECT_EQ(sc.cursorRow(), 7);
   EXPECT_EQ(sc.cursorCol(), 49);
   EXPECT_EQ(s.pageLength, 66);
-  EXPECT_EQ(s.fileOk, -1);
+  EXPECT_TRUE(s.fileOk);
 }
 
 TEST(IlscalcStartup, DirectoryAndFileNameDialogue) {

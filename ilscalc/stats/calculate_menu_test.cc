@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/main_menu.h"
-#include "ilscalc/shell/study_files.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "ilscalc/main_menu.h"
+#include "ilscalc/shell/study_io.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {
@@ -37,7 +37,7 @@ Study makeStudy(int mats = 2) {
     s.result(2, 2, 1) = 510;
     s.result(2, 2, 2) = 530;
   }
-  s.dataEntered = -1;
+  s.dataEntered = true;
   return s;
 }
 
@@ -56,13 +56,13 @@ int countLines(const std::string& bytes) {
 
 TEST(CalculateMenu, RefusesWithoutData) {
   Study s = makeStudy();
-  s.dataEntered = 0;
+  s.dataEntered = false;
   ScriptedConsole con;
   calculateMenu(con, s);
   EXPECT_EQ(con.screen().rowTrimmed(4),
             "No ILS data has been entered into this program. Input data.");
   EXPECT_EQ(con.clock(), 4);
-  EXPECT_EQ(s.statsAvailable, 0);
+  EXPECT_FALSE(s.statsAvailable);
 }
 
 TEST(CalculateMenu, ListsMaterialsAndScalesOnEntry) {
@@ -89,7 +89,7 @@ TEST(CalculateMenu, TooManyForTheListShowsTheNotice) {
   s.repCount = 2;
   s.setUp();
   s.result(1, 1, 1) = 1;
-  s.dataEntered = -1;
+  s.dataEntered = true;
   ScriptedConsole con;
   run(con, s);
   EXPECT_EQ(con.screen().rowTrimmed(3), "You have specified more than 15 labs or test materials.");
@@ -137,13 +137,13 @@ TEST(CalculateMenu, AllMaterialsThenStore) {
   t.sR(3) = 7;
   run(go, t);
   EXPECT_EQ(t.labsUsed(3), 0);
-  EXPECT_TRUE(isUndefinedStat(t.matMean(3)));
-  EXPECT_TRUE(isUndefinedStat(t.sR(3)));
+  EXPECT_TRUE(isMissingValue(t.matMean(3)));
+  EXPECT_TRUE(isMissingValue(t.sR(3)));
   EXPECT_EQ(go.screen().rowTrimmed(2), "Statistical calculations done for materials  A B");
   EXPECT_EQ(go.screen().rowTrimmed(3),
             "Do you wish to view the results for a material on the screen? (Y or N) ->");
   EXPECT_EQ(go.clock(), 5 + 2);  // the notice for B and "Data not now available" for C
-  EXPECT_EQ(t.statsAvailable, -1);
+  EXPECT_TRUE(t.statsAvailable);
   EXPECT_TRUE(t.statsChanged);
   EXPECT_EQ(t.labsUsed(2), 2);
   EXPECT_EQ(t.hPct(1, 3), 109);
@@ -193,7 +193,7 @@ TEST(CalculateMenu, SelectedMaterial) {
             "         Too few labs to use the 'h' and 'k' statistics for material C");
   EXPECT_EQ(c.screen().rowTrimmed(8),
             "Do you wish to calculate statistics for another material? (Y or N) ->");
-  EXPECT_TRUE(isUndefinedStat(t.matMean(3)));
+  EXPECT_TRUE(isMissingValue(t.matMean(3)));
 
   // Another material, then back to the menu.
   ScriptedConsole more({" ", "s", Key::Enter, "a", "n", "y", "b", "n", "n"});
@@ -251,7 +251,7 @@ TEST(CalculateMenu, ExitWithoutStoring) {
 
 TEST(CalculateMenu, MainMenuItemTwoOpensIt) {
   Study s = makeStudy();
-  s.dataEntered = 0;
+  s.dataEntered = false;
   ScriptedConsole con({"c", Key::Enter});
   try {
     mainMenu(con, s);

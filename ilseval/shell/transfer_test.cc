@@ -6,6 +6,7 @@
 
 #include "common/console/scripted_console.h"
 #include "common/kit/numfmt.h"
+#include "common/kit/study_size.h"
 
 namespace ils {
 namespace {
@@ -49,7 +50,7 @@ TEST(ReadStudyFiles, PlanBStudyInEnteredUnits) {
   EXPECT_EQ(d.evalMean[2], 40.25);
   EXPECT_EQ(d.evalMinSD[2], 1.5);
   EXPECT_EQ(d.evalReproSD[2], 3.75);
-  EXPECT_EQ(d.hasMinSD, -1);
+  EXPECT_TRUE(d.hasMinSD);
 }
 
 // The bytes of a study without duplicates: every material gets its own exponent and values.
@@ -119,7 +120,10 @@ TEST(ReadStudyFiles, FaultsAreReportedWithTheFileName) {
   const Case cases[] = {
       {adm, cut, "P.STA:12: number expected"},
       {"\"T\",2,x,2,0\r\n", sta, "P.ADM:1: number expected"},
-      {"\"T\",2,-3,2,0\r\n", sta, "P.ADM:1: the number of laboratories (-3) is not valid"},
+      {"\"T\",2,-3,2,0\r\n", sta, "P.ADM:1: at least 1 laboratory expected"},
+      // The limits ILSCALC puts on a study it opens.
+      {"\"T\",0,3,2,0\r\n", sta, "P.ADM:1: at least 1 test material expected"},
+      {"\"T\",2,3,2,2\r\n", sta, "P.ADM:1: duplicates mode 0, -1 or 1 expected"},
       {"\"T\",2,3\r\n", sta, "P.ADM:2: number expected"},
       {"\"T\",2,2,2,-1\r\n\"a\",-1\r\n\"b\"\r\n", sta, "P.ADM:4: number expected"},
       {admBig, staBig, "P.STA: material A: the scale exponent 400 is out of range"},
@@ -179,7 +183,7 @@ TEST(ReadStudyFiles, LargeStudiesAreTakenOverAndHugeCountsRefusedNamingThem) {
   EXPECT_EQ(d.evalCount, 30);
   EXPECT_EQ(d.studyLabCount, 150);
   EXPECT_EQ(d.studyRepCount, 12);
-  EXPECT_EQ(studyMaterialLetter(30), "^");
+  EXPECT_EQ(materialLetter(30), "^");
   EXPECT_NEAR(d.evalMean[30], 5, 5e-7);
 
   EvalData big;
@@ -199,8 +203,8 @@ TEST(CheckStudyFiles, NameTypedInAnotherCaseFindsTheStudy) {
   ASSERT_TRUE(checkStudyFiles(con, d));
   EXPECT_EQ(d.baseName, "C:\\ILS\\MYSTUDY");
   ASSERT_TRUE(readStudy(con, d));
-  EXPECT_EQ(d.dataTransferred, -1);
-  EXPECT_EQ(d.hasMinSD, -1);
+  EXPECT_TRUE(d.dataTransferred);
+  EXPECT_TRUE(d.hasMinSD);
   EXPECT_EQ(d.evalCount, 2);
   EXPECT_NEAR(d.evalMean[1], 12.345, 12.345e-7);
   EXPECT_TRUE(con.scriptDone());
@@ -218,7 +222,7 @@ TEST(CheckStudyFiles, MissingHeaderFile) {
 
   ScriptedConsole no({"nofile", Key::Enter, "n"});
   EXPECT_FALSE(checkStudyFiles(no, d));
-  EXPECT_EQ(d.fileOk, -1);
+  EXPECT_TRUE(d.fileOk);
   EXPECT_EQ(no.screen().rowTrimmed(5), "");
 }
 
@@ -310,8 +314,8 @@ TEST(ReadStudy, UnreadableStudyLeavesTheDataAsTheyWere) {
   EvalData d;
   d.baseName = "S";
   EXPECT_FALSE(readStudy(con, d));
-  EXPECT_EQ(d.dataTransferred, 0);
-  EXPECT_EQ(d.hasMinSD, 0);
+  EXPECT_FALSE(d.dataTransferred);
+  EXPECT_FALSE(d.hasMinSD);
   EXPECT_EQ(d.evalCount, 0);
   EXPECT_TRUE(d.evalMean.empty());
 

@@ -1,0 +1,12 @@
+// Moving a complete list of materials into the program's EVAL data.
+#pragma once
+
+#include "eval/eval_data.h"
+
+namespace ils {
+
+// Takes evalCount and every per-material vector of `fresh` (entry numbers, means, SDs and the
+// relative-model ratios) into `d`; title, flags and everything else of `d` stay.
+void takeMaterials(EvalData& d, EvalData& fresh);
+
+}  // namespace ils
