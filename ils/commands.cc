@@ -6,6 +6,7 @@ namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
   addStatsCommand(app, io);
+  addOutliersCommand(app, io);
 }
 
 }  // namespace ils::cli
