@@ -18,4 +18,7 @@ void addExportCommand(CLI::App& app, CommandIo& io);
 // `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]` (ils/cmd_stats.cc).
 void addStatsCommand(CLI::App& app, CommandIo& io);
 
+// `ils outliers STUDY|FILE.csv [--format text|csv|json]` (ils/cmd_outliers.cc).
+void addOutliersCommand(CLI::App& app, CommandIo& io);
+
 }  // namespace ils::cli
