@@ -5,66 +5,11 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
+#include "ils/eval_test_data.h"
 #include "ils/test_study.h"
-#include "ilseval/ilseval.h"
 
 namespace ils::cli {
 namespace {
-
-// Five materials, two laboratories, two replicates, no duplicates; the statistics in scaled
-// units (material A with exponent -1, E with exponent 1).
-const std::string kAdm =
-    "\"COPPER IN BRASS\",5,2,2,0\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n"
-    "\"L1\"\r\n\"L2\"\r\n\"C\"\r\n\x1a";
-std::string sta(const char* const materials[5]) {
-  const std::string labs = "0,0,0,0\r\n1,1,1\r\n1\r\n1\r\n0,0,0,0\r\n1,1,1\r\n1\r\n1\r\n";
-  std::string out;
-  for (int i = 0; i < 5; ++i) out += std::string(materials[i]) + labs;
-  return out + "\x1a";
-}
-const char* const kCopper[5] = {"-1,2,5.2\r\n.21,.48\r\n", "0,2,2.31\r\n.04,.091\r\n",
-                                "0,2,7.95\r\n.095,.23\r\n", "0,2,24.6\r\n.27,.61\r\n",
-                                "1,2,8.13\r\n.083,.195\r\n"};
-
-void putCopper(MemFileSystem& files) {
-  files.put("COPPER.ADM", kAdm);
-  files.put("COPPER.STA", sta(kCopper));
-}
-
-// ILSEVAL transfers COPPER, sorts it (by a change that changes nothing), calculates the three
-// models and prints the results.
-std::string ilsevalPrintout() {
-  ScriptedConsole con({Key::Enter, "k", "t", Key::Enter, "copper", Key::Enter, "y",
-                       "e", Key::Enter, "c", Key::Enter, "k", "0", Key::Enter, "x", Key::Enter,
-                       "c", Key::Enter, "c", Key::Enter, " ", "r", Key::Enter, " ", " ", "g",
-                       Key::Enter, " ", " ", " ", " ", " ", " ", "x", Key::Enter, "p",
-                       Key::Enter, " "});
-  con.setDate(kDate);
-  putCopper(con.memFiles());
-  EvalData d;
-  try {
-    runIlseval(con, d);
-  } catch (const ScriptEnded&) {
-  } catch (const ProgramEnd&) {
-  }
-  EXPECT_TRUE(con.scriptDone());
-  EXPECT_TRUE(d.constDone && d.relDone && d.genDone);
-  return con.printed().bytes;
-}
-
-TEST(IlsEval, TextAsIlsevalPrintsTheModelResults) {
-  const std::string printed = ilsevalPrintout();
-  ASSERT_NE(printed.find("Constant Precision Model for method precision."), std::string::npos);
-  MemFileSystem files;
-  putCopper(files);
-  ::setenv("SOURCE_DATE_EPOCH", kEpoch, 1);
-  IlsRun r = runArgs(files, {"eval", "Copper"});
-  ::unsetenv("SOURCE_DATE_EPOCH");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, onTerminal(printed));
-  EXPECT_NE(r.out.find("\nCAUTION!\n"), std::string::npos);
-}
 
 TEST(IlsEval, JsonHoldsTheModelsInTheOrderOfTheMeans) {
   // An EVAL data file whose materials are not in order of their means.
@@ -132,7 +77,7 @@ TEST(IlsEval, RefusalsAndTheirExitStatus) {
        "ils: ZEROS.STA: every statistic is 0 (the statistics were stored before they were "
        "calculated); calculate them with ils stats ZEROS --store\n"},
       {{"eval", "UNDEF"}, 1,
-       "ils: UNDEF.STA: material C has no statistics (no laboratory with data, or only one for "
+       "ils: UNDEF.STA: no statistics for material C (no laboratory with data, or only one for "
        "s(R)); the models need a mean, s(R) and s(min) for every material\n"},
       {{"eval", "TWO.DTM"}, 1,
        "ils: TWO.DTM: data for at least three test materials are required (it has 2)\n"},

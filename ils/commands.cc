@@ -5,8 +5,11 @@
 namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
+  addImportCommand(app, io);
+  addExportCommand(app, io);
   addStatsCommand(app, io);
   addEvalCommand(app, io);
+  addOutliersCommand(app, io);
 }
 
 }  // namespace ils::cli

@@ -13,9 +13,14 @@ namespace ils::cli {
 // Registers every command below on `app`, in the order `ils --help` lists them.
 void addAllCommands(CLI::App& app, CommandIo& io);
 
+void addImportCommand(CLI::App& app, CommandIo& io);
+void addExportCommand(CLI::App& app, CommandIo& io);
 // `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]` (ils/cmd_stats.cc).
 void addStatsCommand(CLI::App& app, CommandIo& io);
 // `ils eval STUDY|FILE.DTM [--format text|json]` (ils/cmd_eval.cc).
 void addEvalCommand(CLI::App& app, CommandIo& io);
+
+// `ils outliers STUDY|FILE.csv [--format text|csv|json]` (ils/cmd_outliers.cc).
+void addOutliersCommand(CLI::App& app, CommandIo& io);
 
 }  // namespace ils::cli

@@ -2,15 +2,12 @@
 
 #include <cctype>
 
-#include "common/kit/power_of_ten.h"
-#include "common/kit/study_size.h"
 #include "eval/constant_fit.h"
 #include "eval/dtm_file.h"
 #include "eval/general_fit.h"
 #include "eval/relative_fit.h"
-#include "ilseval/shell/sort_by_mean.h"
-#include "ilseval/shell/transfer.h"
-#include "study/study.h"
+#include "eval/study_transfer.h"
+#include "eval/materials.h"
 
 namespace ils::cli {
 
@@ -25,7 +22,7 @@ std::string upperExtension(const std::string& name) {
   return ext;
 }
 
-Status transferStudy(FileSystem& files, const std::string& base, EvalData& d) {
+Status transferFromStudy(FileSystem& files, const std::string& base, EvalData& d) {
   const std::string admName = base + ".ADM", staName = base + ".STA";
   const std::optional<std::string> adm = files.read(admName);
   if (!adm) return Status::failure("no study " + base + ": " + admName + " not found");
@@ -35,27 +32,19 @@ Status transferStudy(FileSystem& files, const std::string& base, EvalData& d) {
                            " not found); calculate and store them with ils stats " + base +
                            " --store");
   }
-  EvalData t;
-  if (std::string why = readStudyFiles(*adm, admName, *sta, staName, t); !why.empty()) {
-    return Status::failure(why);
+  Result<StudyTransfer> read = ils::transferStudy(*adm, admName, *sta, staName);
+  if (!read) return read.status();
+  if (!read->undefinedMaterials.empty()) {
+    return Status::failure(staName + ": no statistics for material " + read->undefinedMaterials +
+                           " (no laboratory with data, or only one for s(R)); the models need "
+                           "a mean, s(R) and s(min) for every material");
   }
-  bool allZero = true;
-  for (int i = 1; i <= t.evalCount; ++i) {
-    allZero = allZero && t.evalMean[i] == 0 && t.evalReproSD[i] == 0 && t.evalMinSD[i] == 0;
-    // The study's marker of a statistic the data could not give, in entered units as the
-    // transfer forms them.
-    const double marker = kMissingValue * static_cast<double>(singlePowerOfTen(t.scalePowerIn[i]));
-    if (t.evalMean[i] == marker || t.evalReproSD[i] == marker || t.evalMinSD[i] == marker) {
-      return Status::failure(staName + ": material " + materialLetter(i) +
-                             " has no statistics (no laboratory with data, or only one for "
-                             "s(R)); the models need a mean, s(R) and s(min) for every material");
-    }
-  }
-  if (allZero) {
+  if (read->allZero) {
     return Status::failure(staName + ": every statistic is 0 (the statistics were stored before "
                                      "they were calculated); calculate them with ils stats " +
                            base + " --store");
   }
+  EvalData t = std::move(read->data);
   t.baseName = base;
   t.dataTransferred = true;
   d = std::move(t);
@@ -78,7 +67,7 @@ Status loadEvalInput(FileSystem& files, const std::string& arg, EvalData& d) {
     t.dataEntered = true;
   } else if (ext.empty() || ext == ".ADM" || ext == ".STA") {
     const std::string base = ext.empty() ? arg : arg.substr(0, arg.size() - 4);
-    if (Status st = transferStudy(files, base, t); !st) return st;
+    if (Status st = transferFromStudy(files, base, t); !st) return st;
   } else {
     return Status::failure(arg + ": a study is named without extension (or with .ADM), EVAL "
                                  "data by its .DTM file");

@@ -187,8 +187,8 @@ void writeEvalJson(std::ostream& out, const EvalData& d) {
     j.num("s_min_r_square", d.constMinRsq);
     j.num("s_min_standard_error", d.constMinSE);
   }
-  regression(j, "s_R_regression", slopeRegression(d, 1));
-  if (d.hasMinSD) regression(j, "s_min_regression", slopeRegression(d, 2));
+  regression(j, "s_R_regression", slopeRegression(d, RegressedSD::Repro));
+  if (d.hasMinSD) regression(j, "s_min_regression", slopeRegression(d, RegressedSD::Min));
   LinesOut cautions;
   emitConstantCautions(cautions, d);
   j.key("cautions");
