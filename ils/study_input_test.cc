@@ -258,8 +258,10 @@ TEST(StudyInput, CsvRefusalsNameThePlace) {
       sparse += std::to_string(i) + ",M" + std::to_string(j) + ",32000,1\n";
   Study big;
   Status tooBig = loadResultsCsv(dir.put("t.csv", sparse), "t.csv", big);
-  EXPECT_EQ(tooBig.message(), "t.csv: 40 materials x 40 laboratories x 32000 replicates is more "
-                              "than the 50000000 results a table may span");
+  // Found on the row where the table would grow past the limit, before it takes the memory.
+  EXPECT_EQ(tooBig.message(),
+            "t.csv:1527: materials x laboratories x replicates come to more than 50000000 "
+            "results");
   Study s;
   Status missing = loadResultsCsv(dir.path() + "/none.csv", "none.csv", s);
   EXPECT_FALSE(missing.ok());
