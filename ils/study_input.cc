@@ -304,8 +304,11 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     const std::from_chars_result direct =
         rawVal.empty() ? std::from_chars_result{rawVal.data(), std::errc::invalid_argument}
                        : parseFloat(rawVal.data(), rawVal.data() + rawVal.size(), value);
+    // A number starts with a digit or a point, after its sign; "inf" and "nan" do not, so the
+    // value itself need not be waited for.
+    const char lead = rawVal.empty() ? '\0' : rawVal.size() > 1 && rawVal.front() == '-' ? rawVal[1] : rawVal.front();
     if (direct.ec != std::errc() || direct.ptr != rawVal.data() + rawVal.size() ||
-        rawVal.front() == '+' || !std::isfinite(value)) {
+        !((lead >= '0' && lead <= '9') || lead == '.')) {
       const std::string_view val = trimmed(rawVal);
       if (isMissingText(val)) {
         value = kMissingValue;
