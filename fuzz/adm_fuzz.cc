@@ -7,20 +7,19 @@
 #include "common/kit/records.h"
 #include "fuzz/fuzz_support.h"
 #include "ilscalc/reports/lab_list.h"
-#include "ilscalc/shell/study_files.h"
+#include "study/study_files.h"
 
 namespace {
 
 bool readAdm(std::string_view bytes, ils::Study& s) {
-  std::string error;
   ils::RecordReader r(bytes, s.admFile);
-  if (!ils::parseAdmHeader(r, s, error)) return false;
+  if (!ils::parseAdmHeader(r, s).ok()) return false;
   if (s.repCount < 2) return false;  // the start-up ends the program on these
   // The header's guard bounds the tables (studySizeProblem); larger studies than this only
   // run the same paths more slowly, so they are left out to keep the fuzzer fast.
   if (static_cast<long long>(s.matCount) * s.labCount * s.repCount > 20000) return false;
   s.setUp();
-  return ils::parseAdmRest(bytes, s.admFile, s, error);
+  return ils::parseAdmRest(bytes, s.admFile, s).ok();
 }
 
 }  // namespace

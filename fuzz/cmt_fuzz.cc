@@ -6,15 +6,14 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ilscalc/reports/comments_print.h"
-#include "ilscalc/shell/study_files.h"
+#include "study/study_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;
   if (!ils::fuzz::shapeStudy(data, size, s)) return 0;
-  std::string error;
-  if (!ils::parseComments(ils::fuzz::bytesOf(data, size), "FUZZ.CMT", s, error)) return 0;
+  if (!ils::parseComments(ils::fuzz::bytesOf(data, size), "FUZZ.CMT", s).ok()) return 0;
   const std::string written = ils::cmtBytes(s);
-  if (!ils::parseComments(written, "FUZZ.CMT", s, error)) std::abort();
+  if (!ils::parseComments(written, "FUZZ.CMT", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::cmtBytes(s));
   ils::fuzz::runDialogue([&](ils::Console& con) { ils::printComments(con, s); });
   return 0;

@@ -7,18 +7,17 @@
 
 #include "fuzz/fuzz_support.h"
 #include "ilscalc/reports/ils_data.h"
-#include "ilscalc/shell/study_files.h"
 #include "ilscalc/stats/calculate_menu.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
+#include "study/study_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;
   if (!ils::fuzz::shapeStudy(data, size, s)) return 0;
-  std::string error;
-  if (!ils::parseData(ils::fuzz::bytesOf(data, size), "FUZZ.DTA", s, error)) return 0;
+  if (!ils::parseData(ils::fuzz::bytesOf(data, size), "FUZZ.DTA", s).ok()) return 0;
   s.dataEntered = -1;
   const std::string written = ils::dtaBytes(s);
-  if (!ils::parseData(written, "FUZZ.DTA", s, error)) std::abort();
+  if (!ils::parseData(written, "FUZZ.DTA", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::dtaBytes(s));
   ils::fuzz::runDialogue([&](ils::Console& con) { ils::printIlsData(con, s); });
 
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int m = 1; m <= s.matCount; ++m) ils::computeMaterialStats(con, s, m);
   });
   const std::string stats = ils::staBytes(s);
-  if (!ils::parseStatistics(stats, "FUZZ.STA", s, error)) std::abort();
+  if (!ils::parseStatistics(stats, "FUZZ.STA", s).ok()) std::abort();
   ils::fuzz::requireSame(stats, ils::staBytes(s));
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "common/console/scripted_console.h"
 #include "fuzz/session_keys.h"
 #include "ilscalc/shell/startup.h"
-#include "ilscalc/shell/study_files.h"
+#include "study/study_files.h"
 
 namespace {
 

@@ -9,17 +9,16 @@
 #include "ilscalc/reports/hk_tables.h"
 #include "ilscalc/reports/precision_summary.h"
 #include "ilscalc/reports/sample_stats.h"
-#include "ilscalc/shell/study_files.h"
 #include "ilscalc/stats/material_stats_view.h"
+#include "study/study_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;
   if (!ils::fuzz::shapeStudy(data, size, s)) return 0;
-  std::string error;
-  if (!ils::parseStatistics(ils::fuzz::bytesOf(data, size), "FUZZ.STA", s, error)) return 0;
+  if (!ils::parseStatistics(ils::fuzz::bytesOf(data, size), "FUZZ.STA", s).ok()) return 0;
   s.statsAvailable = -1;
   const std::string written = ils::staBytes(s);
-  if (!ils::parseStatistics(written, "FUZZ.STA", s, error)) std::abort();
+  if (!ils::parseStatistics(written, "FUZZ.STA", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::staBytes(s));
   ils::fuzz::runDialogue([&](ils::Console& con) { ils::printSampleStats(con, s); });
   ils::fuzz::runDialogue([&](ils::Console& con) { ils::printHKTables(con, s); });

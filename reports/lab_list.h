@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/console/printer.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/kit/numfmt.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/stats_text.h"
 #include "reports/page_frame.h"
+#include "reports/stats_text.h"
+#include "study/material_stats.h"
 
 namespace ils {
 
@@ -21,7 +21,7 @@ constexpr std::array<const char*, 11> kSummaryTemplates = {
 // A statistic in entered units in its 12-character column. One the data could not give reads
 // "undefined", keeping the column's closing blank so that it stays apart from the next column.
 std::string cell(const char* tmpl, float scale, double stat, double factor = 1.0) {
-  if (isUndefinedStat(stat)) return "  undefined ";
+  if (isMissingValue(stat)) return "  undefined ";
   return formatStatistic(tmpl, scale, stat, factor);
 }
 

@@ -7,7 +7,7 @@
 
 #include "common/console/printer.h"
 #include "common/platform/printer_sink.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils::testing {
 

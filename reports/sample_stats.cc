@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/kit/numfmt.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/stats_text.h"
 #include "reports/page_frame.h"
+#include "reports/stats_text.h"
+#include "study/material_stats.h"
 
 namespace ils {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ilscalc/shell/study.h"
+#include "study/hk_table.h"
 
 namespace ils {
 namespace {
@@ -13,12 +13,10 @@ namespace {
 // nearest hundredth: every one of its 280 entries is reproduced exactly, none differs in the last
 // digit.
 TEST(CriticalValues, ProgramTableIsHAndKAtHalfPercentRoundedToNearest) {
-  Study study;
-  study.setUp();
   for (int p = 3; p <= 30; ++p) {
-    EXPECT_EQ(std::lround(100 * mandelHCritical(p, kHkSignificance)), study.hCrit[p]) << "h p=" << p;
+    EXPECT_EQ(std::lround(100 * mandelHCritical(p, kHkSignificance)), hCritical(p)) << "h p=" << p;
     for (int n = 2; n <= 10; ++n)
-      EXPECT_EQ(std::lround(100 * mandelKCritical(p, n, kHkSignificance)), study.kCrit[p][n])
+      EXPECT_EQ(std::lround(100 * mandelKCritical(p, n, kHkSignificance)), kCritical(p, n))
           << "k p=" << p << " n=" << n;
   }
 }

@@ -153,6 +153,20 @@ double textToNumber(std::string_view text) {
   return toBinary<double>(s, overflow);
 }
 
+bool scanNumberToken(std::string_view token, std::string& canonical, bool& negative) {
+  Scanned s;
+  if (token.empty() || scan(token, 0, false, s) != token.size()) return false;
+  negative = s.negative;
+  if (s.digits.empty()) {
+    canonical = "0";
+  } else {
+    canonical = s.digits;
+    canonical.push_back('e');
+    canonical += std::to_string(s.exp10);
+  }
+  return true;
+}
+
 std::optional<double> parseNumberEntry(std::string_view text, NumType type) {
   size_t a = 0;
   size_t b = text.size();

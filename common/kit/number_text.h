@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ils {
@@ -17,8 +18,14 @@ double textToNumber(std::string_view text);
 
 enum class NumType { Int16, Single, Double };
 
-// A number entry: blanks around, an optional sign, digits with an optional point and an
-// optional exponent introduced by "E" or "D" (either case). An empty text gives 0. Returns
+// The one grammar of numbers, typed and in the data files: an optional sign, digits with at most
+// one point (at least one digit), and an optional exponent of "E" or "D" in either case, an
+// optional sign and at least one digit; no blanks. True when all of `token` is one such number;
+// `canonical` then holds its magnitude in the form std::from_chars reads (digits, "e", the
+// exponent) and `negative` its sign.
+bool scanNumberToken(std::string_view token, std::string& canonical, bool& negative);
+
+// A number entry: blanks around one number of the grammar above. An empty text gives 0. Returns
 // nullopt for a text that is not one number (including "1,2") or a value outside the range of
 // `type`. Whole numbers are rounded to the nearest, an exact half to the even neighbour;
 // Single values are rounded to 32-bit precision.

@@ -14,47 +14,6 @@ namespace {
 
 constexpr char kEof = 26;
 
-// Checks that `token` is one number in the form of a number entry (optional sign, digits with
-// an optional point, optional exponent with E or D in either case) and rewrites it in the
-// form std::from_chars reads: mantissa, then "e" and the exponent. Returns false when it is not.
-bool canonicalNumber(std::string_view token, std::string& out, bool& negative) {
-  size_t i = 0;
-  negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    negative = token[i] == '-';
-    ++i;
-  }
-  out.clear();
-  int digits = 0;
-  while (i < token.size() && isDigit(token[i])) {
-    out += token[i++];
-    ++digits;
-  }
-  if (i < token.size() && token[i] == '.') {
-    out += token[i++];
-    while (i < token.size() && isDigit(token[i])) {
-      out += token[i++];
-      ++digits;
-    }
-  }
-  if (digits == 0) return false;
-  if (out.front() == '.') out.insert(out.begin(), '0');
-  if (i < token.size()) {
-    char e = token[i];
-    if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return false;
-    ++i;
-    out += 'e';
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) out += token[i++];
-    int expDigits = 0;
-    while (i < token.size() && isDigit(token[i])) {
-      out += token[i++];
-      ++expDigits;
-    }
-    if (expDigits == 0) return false;
-  }
-  return i == token.size();
-}
-
 // The end of a number token: a comma, a blank, a line end or the end of the data.
 size_t tokenEnd(std::string_view data, size_t pos, size_t end) {
   while (pos < end && data[pos] != ',' && !isBlank(data[pos]) && data[pos] != '\r' &&
@@ -179,7 +138,7 @@ bool RecordReader::number(double& out) {
   size_t stop = tokenEnd(data_, pos_, end_);
   std::string canon;
   bool negative = false;
-  if (!canonicalNumber(data_.substr(pos_, stop - pos_), canon, negative)) {
+  if (!scanNumberToken(data_.substr(pos_, stop - pos_), canon, negative)) {
     return fail("number expected");
   }
   double v = 0;
@@ -216,7 +175,7 @@ bool RecordReader::single(float& out) {
   // the float nearest the text rather than the float nearest its 64-bit reading.
   std::string canon;
   bool negative = false;
-  canonicalNumber(data_.substr(start, tokenEnd(data_, start, end_) - start), canon, negative);
+  scanNumberToken(data_.substr(start, tokenEnd(data_, start, end_) - start), canon, negative);
   float v = 0;
   auto [p, ec] = std::from_chars(canon.data(), canon.data() + canon.size(), v);
   (void)p;

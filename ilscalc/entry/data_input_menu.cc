@@ -6,7 +6,7 @@
 #include "ilscalc/entry/edit_comments.h"
 #include "ilscalc/entry/result_entry.h"
 #include "ilscalc/entry/view_data.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 

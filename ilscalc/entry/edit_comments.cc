@@ -2,7 +2,7 @@
 
 #include "common/kit/prompts.h"
 #include "ilscalc/entry/field_input.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/console/console.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

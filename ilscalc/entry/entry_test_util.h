@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

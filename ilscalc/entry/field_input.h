@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

@@ -5,8 +5,8 @@
 #include "ilscalc/reports/hk_tables.h"
 #include "ilscalc/reports/precision_summary.h"
 #include "ilscalc/reports/report_test_support.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {

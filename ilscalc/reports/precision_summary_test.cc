@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ilscalc/reports/report_test_support.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 namespace ils {
 namespace {
@@ -83,8 +83,8 @@ TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
 TEST(PrecisionSummary, UndefinedStatistics) {
   Study s = makeStudy(2, 3, 2);
   s.statsAvailable = -1;
-  setMaterial(s, 1, 0, 1, 12.5, 0.25, kUndefinedStat);
-  setMaterial(s, 2, 0, 0, kUndefinedStat, kUndefinedStat, kUndefinedStat);
+  setMaterial(s, 1, 0, 1, 12.5, 0.25, kMissingValue);
+  setMaterial(s, 2, 0, 0, kMissingValue, kMissingValue, kMissingValue);
 
   ScriptedConsole con({" "});
   printPrecisionSummary(con, s);

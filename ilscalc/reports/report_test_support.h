@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils::testing {
 

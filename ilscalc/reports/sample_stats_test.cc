@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ilscalc/reports/report_test_support.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "reports/sample_stats.h"
 
 namespace ils {
@@ -73,10 +73,10 @@ TEST(SampleStats, WholeReportOneBlockPerPage) {
   s.hPct(1, 1) = s.kPct(1, 1) = 9999;
   s.matMean(1) = 12.5;
   s.sMin(1) = 0.5;
-  s.sR(1) = kUndefinedStat;
+  s.sR(1) = kMissingValue;
   s.scalePower(2) = 2;
   s.cellMean(2, 1) = kMissingValue;
-  s.matMean(2) = s.sMin(2) = s.sR(2) = kUndefinedStat;
+  s.matMean(2) = s.sMin(2) = s.sR(2) = kMissingValue;
 
   ScriptedConsole con({Key::Enter, " "});
   printSampleStats(con, s);

@@ -17,11 +17,11 @@
 #include "ilscalc/reports/precision_summary.h"
 #include "ilscalc/reports/report_test_support.h"
 #include "ilscalc/reports/sample_stats.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 #include "ilscalc/stats/calculate_menu.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 #include "ilscalc/stats/material_stats_view.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {
@@ -115,13 +115,12 @@ TEST(LargeStudy, FilesOfALargeStudyReadBack) {
   for (int m = 1; m <= s.matCount; ++m) computeMaterialStats(s, m);
   s.admFile = "L.ADM";
   Study back = testing::makeStudy(30, 150, 12, -1);
-  std::string error;
   const std::string adm = admBytes(s);
   RecordReader r(adm, "L.ADM");
-  ASSERT_TRUE(parseAdmHeader(r, back, error)) << error;
-  ASSERT_TRUE(parseAdmRest(adm, "L.ADM", back, error)) << error;
-  ASSERT_TRUE(parseData(dtaBytes(s), "L.DTA", back, error)) << error;
-  ASSERT_TRUE(parseStatistics(staBytes(s), "L.STA", back, error)) << error;
+  ASSERT_EQ(parseAdmHeader(r, back).message(), "");
+  ASSERT_EQ(parseAdmRest(adm, "L.ADM", back).message(), "");
+  ASSERT_EQ(parseData(dtaBytes(s), "L.DTA", back).message(), "");
+  ASSERT_EQ(parseStatistics(staBytes(s), "L.STA", back).message(), "");
   EXPECT_EQ(back.matDups(30), -1);
   EXPECT_EQ(back.result(30, 150, 12), s.result(30, 150, 12));
   EXPECT_EQ(back.kPct(30, 150), s.kPct(30, 150));

@@ -7,7 +7,7 @@
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 
@@ -104,16 +104,17 @@ void recallStudy(Console& con, Study& s) {
   }
 
   // The whole file is checked now, so a damaged study stops before anything else happens.
-  std::string error;
   RecordReader r(*bytes, s.admFile);
-  if (!parseAdmHeader(r, s, error)) endUnreadableAdm(con, s, error);
+  if (Status read = parseAdmHeader(r, s); !read) endUnreadableAdm(con, s, read.message());
   Study trial;
   trial.matCount = s.matCount;
   trial.labCount = s.labCount;
   trial.repCount = s.repCount;
   trial.dupMode = s.dupMode;
   trial.setUp();
-  if (!parseAdmRest(*bytes, s.admFile, trial, error)) endUnreadableAdm(con, s, error);
+  if (Status read = parseAdmRest(*bytes, s.admFile, trial); !read) {
+    endUnreadableAdm(con, s, read.message());
+  }
   s.admHeld = std::move(*bytes);
 
   con.locate(4, 1);

@@ -6,7 +6,7 @@
 
 #include "common/console/scripted_console.h"
 #include "ilscalc/shell/startup.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 namespace {

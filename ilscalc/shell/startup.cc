@@ -4,9 +4,9 @@
 #include "common/kit/listing.h"
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
-#include "ilscalc/shell/main_menu.h"
+#include "ilscalc/main_menu.h"
 #include "ilscalc/shell/new_study.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/main_menu.h"
+#include "ilscalc/main_menu.h"
 
 namespace ils {
 namespace {

@@ -6,10 +6,10 @@
 #include "common/kit/menu.h"
 #include "common/kit/prompts.h"
 #include "ilscalc/entry/field_input.h"
-#include "ilscalc/shell/study_files.h"
-#include "ilscalc/stats/material_stats.h"
+#include "ilscalc/shell/study_io.h"
+#include "study/material_stats.h"
 #include "ilscalc/stats/material_stats_view.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 

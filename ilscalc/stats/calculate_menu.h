@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/console/console.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

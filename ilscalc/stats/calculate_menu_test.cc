@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/shell/main_menu.h"
-#include "ilscalc/shell/study_files.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "ilscalc/main_menu.h"
+#include "ilscalc/shell/study_io.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {
@@ -137,8 +137,8 @@ TEST(CalculateMenu, AllMaterialsThenStore) {
   t.sR(3) = 7;
   run(go, t);
   EXPECT_EQ(t.labsUsed(3), 0);
-  EXPECT_TRUE(isUndefinedStat(t.matMean(3)));
-  EXPECT_TRUE(isUndefinedStat(t.sR(3)));
+  EXPECT_TRUE(isMissingValue(t.matMean(3)));
+  EXPECT_TRUE(isMissingValue(t.sR(3)));
   EXPECT_EQ(go.screen().rowTrimmed(2), "Statistical calculations done for materials  A B");
   EXPECT_EQ(go.screen().rowTrimmed(3),
             "Do you wish to view the results for a material on the screen? (Y or N) ->");
@@ -193,7 +193,7 @@ TEST(CalculateMenu, SelectedMaterial) {
             "         Too few labs to use the 'h' and 'k' statistics for material C");
   EXPECT_EQ(c.screen().rowTrimmed(8),
             "Do you wish to calculate statistics for another material? (Y or N) ->");
-  EXPECT_TRUE(isUndefinedStat(t.matMean(3)));
+  EXPECT_TRUE(isMissingValue(t.matMean(3)));
 
   // Another material, then back to the menu.
   ScriptedConsole more({" ", "s", Key::Enter, "a", "n", "y", "b", "n", "n"});

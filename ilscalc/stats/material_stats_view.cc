@@ -2,8 +2,8 @@
 
 #include "common/kit/numfmt.h"
 #include "common/kit/prompts.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/stats_text.h"
+#include "reports/stats_text.h"
+#include "study/material_stats.h"
 
 namespace ils {
 

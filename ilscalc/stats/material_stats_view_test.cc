@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/console/scripted_console.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 #include "reports/sample_stats.h"
 
 namespace ils {

@@ -6,28 +6,13 @@
 #include "common/kit/power_of_ten.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
-#include "common/kit/study_size.h"
 #include "ilseval/shell/file_names.h"
 #include "ilseval/shell/materials.h"
+#include "study/study_files.h"
 
 namespace ils {
 
-std::string studyMaterialLetter(int i) { return materialLetter(i); }
-
 namespace {
-
-std::string countProblem(const std::string& file, const char* what, int v) {
-  return file + ":1: the number of " + what + " (" + std::to_string(v) + ") is not valid";
-}
-
-// Reads and discards `k` numbers.
-bool skipNumbers(RecordReader& in, int k) {
-  double ignored = 0;
-  for (int i = 0; i < k; ++i) {
-    if (!in.dbl(ignored)) return false;
-  }
-  return true;
-}
 
 // What the confirmation screen should point out about the statistics taken over.
 struct StudyNotes {
@@ -38,51 +23,37 @@ struct StudyNotes {
 std::string readStudyFilesNoted(std::string_view adm, const std::string& admName,
                                 std::string_view sta, const std::string& staName, EvalData& out,
                                 StudyNotes& notes) {
+  // The study's own readers: the same limits and messages as when ILSCALC opens the study.
+  Study study;
+  study.admFile = admName;
   RecordReader a(adm, admName);
-  std::string title;
-  int16_t matCount = 0, labCount = 0, repCount = 0, dupMode = 0;
-  if (!a.text(title) || !a.integer(matCount) || !a.integer(labCount) || !a.integer(repCount) ||
-      !a.integer(dupMode)) {
-    return a.error();
-  }
-  if (matCount < 0) return countProblem(admName, "materials", matCount);
-  if (labCount < 0) return countProblem(admName, "laboratories", labCount);
-  if (repCount < 0) return countProblem(admName, "replicates", repCount);
-  // The same bound as ILSCALC's: a study it could not hold is not taken over either.
-  if (std::string problem = studySizeProblem(matCount, labCount, repCount); !problem.empty()) {
-    return admName + ":1: " + problem;
-  }
+  if (Status read = parseAdmHeader(a, study); !read) return read.message();
+  study.setUp();
+  if (Status read = parseAdmRest(adm, admName, study); !read) return read.message();
+  if (Status read = parseStatistics(sta, staName, study); !read) return read.message();
 
-  out.evalTitle = std::move(title);
-  out.studyLabCount = labCount;
-  out.studyRepCount = repCount;
-  out.studyDupMode = dupMode;
+  const int matCount = study.matCount;
+  out.evalTitle = std::move(study.studyTitle);
+  out.studyLabCount = study.labCount;
+  out.studyRepCount = study.repCount;
+  out.studyDupMode = study.dupMode;
   out.allocate(matCount);
   const size_t s = static_cast<size_t>(matCount) + 1;
   out.scalePowerIn.assign(s, 0);
   out.labsUsedIn.assign(s, 0);
-  if (dupMode != 0) {
+  if (study.dupMode != 0) {
     out.matDupsIn.assign(s, 0);
   } else {
     out.matDupsIn.clear();
   }
   for (int i = 1; i <= matCount; ++i) {
-    std::string description;
-    if (!a.text(description)) return a.error();
-    if (dupMode != 0 && !a.integer(out.matDupsIn[i])) return a.error();
-  }
-
-  RecordReader t(sta, staName);
-  for (int i = 1; i <= matCount; ++i) {
     out.entryNo[i] = static_cast<int16_t>(i);
-    double mean = 0, sMin = 0, sR = 0;
-    if (!t.integer(out.scalePowerIn[i]) || !t.integer(out.labsUsedIn[i]) || !t.dbl(mean)) {
-      return t.error();
-    }
-    if (dupMode != 0 && out.matDupsIn[i] != 0 && !skipNumbers(t, 2)) return t.error();
-    if (!t.dbl(sMin) || !t.dbl(sR)) return t.error();
-    if (mean == kStudyUndefined || sMin == kStudyUndefined || sR == kStudyUndefined) {
-      notes.undefined += (notes.undefined.empty() ? "" : ", ") + studyMaterialLetter(i);
+    if (study.dupMode != 0) out.matDupsIn[i] = study.matDups(i);
+    out.scalePowerIn[i] = study.scalePower(i);
+    out.labsUsedIn[i] = study.labsUsed(i);
+    const double mean = study.matMean(i), sMin = study.sMin(i), sR = study.sR(i);
+    if (mean == kMissingValue || sMin == kMissingValue || sR == kMissingValue) {
+      notes.undefined += (notes.undefined.empty() ? "" : ", ") + materialLetter(i);
     }
     if (mean != 0 || sMin != 0 || sR != 0) notes.allZero = false;
     // Back to entered units by the factor ILSCALC's screens use, so both show the same digits.
@@ -100,16 +71,11 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
     out.evalMinSD[i] = entered(sMin);
     out.evalReproSD[i] = entered(sR);
     if (!inRange) {
-      return staName + ": material " + studyMaterialLetter(i) + ": the scale exponent " +
+      return staName + ": material " + materialLetter(i) + ": the scale exponent " +
              std::to_string(power) + " is out of range";
-    }
-    // Per laboratory: 100h, 100k and their flags; cell mean, SD and deviation; the results.
-    for (int l = 1; l <= labCount; ++l) {
-      if (!skipNumbers(t, 4 + 3 + repCount)) return t.error();
     }
   }
   out.hasMinSD = -1;
-  if (matCount == 0) notes.allZero = false;
   return "";
 }
 

@@ -11,18 +11,12 @@
 
 namespace ils {
 
-// The marker a study stores for a statistic that could not be formed (too few laboratories).
-inline constexpr double kStudyUndefined = 999999;
-
-// The letter a study knows its material i by: "A" for 1, "B" for 2 and so on (materialLetter).
-std::string studyMaterialLetter(int i);
-
 // Reads a study's .ADM and .STA bytes into `out`: evalTitle, evalCount, the study counts, the
 // per-material arrays (means and SDs in entered units: the stored value x the 32-bit float
-// 10^scalePower, as ILSCALC shows them), entryNo 1..n and hasMinSD = -1. Counts that
-// studySizeProblem refuses are refused. Only the records the counts call for are read; what
-// follows them is ignored. Returns "" when they were all read, otherwise the reason, naming
-// the file.
+// 10^scalePower, as ILSCALC shows them), entryNo 1..n and hasMinSD = -1. The files are read
+// by the study's readers (study/study_files.h), with their limits on the counts and their
+// messages. Only the records the counts call for are read; what follows them is ignored.
+// Returns "" when they were all read, otherwise the reason, naming the file.
 std::string readStudyFiles(std::string_view adm, const std::string& admName, std::string_view sta,
                            const std::string& staName, EvalData& out);
 

@@ -6,6 +6,7 @@
 
 #include "common/console/scripted_console.h"
 #include "common/kit/numfmt.h"
+#include "common/kit/study_size.h"
 
 namespace ils {
 namespace {
@@ -119,7 +120,10 @@ TEST(ReadStudyFiles, FaultsAreReportedWithTheFileName) {
   const Case cases[] = {
       {adm, cut, "P.STA:12: number expected"},
       {"\"T\",2,x,2,0\r\n", sta, "P.ADM:1: number expected"},
-      {"\"T\",2,-3,2,0\r\n", sta, "P.ADM:1: the number of laboratories (-3) is not valid"},
+      {"\"T\",2,-3,2,0\r\n", sta, "P.ADM:1: at least 1 laboratory expected"},
+      // The limits ILSCALC puts on a study it opens.
+      {"\"T\",0,3,2,0\r\n", sta, "P.ADM:1: at least 1 test material expected"},
+      {"\"T\",2,3,2,2\r\n", sta, "P.ADM:1: duplicates mode 0, -1 or 1 expected"},
       {"\"T\",2,3\r\n", sta, "P.ADM:2: number expected"},
       {"\"T\",2,2,2,-1\r\n\"a\",-1\r\n\"b\"\r\n", sta, "P.ADM:4: number expected"},
       {admBig, staBig, "P.STA: material A: the scale exponent 400 is out of range"},
@@ -179,7 +183,7 @@ TEST(ReadStudyFiles, LargeStudiesAreTakenOverAndHugeCountsRefusedNamingThem) {
   EXPECT_EQ(d.evalCount, 30);
   EXPECT_EQ(d.studyLabCount, 150);
   EXPECT_EQ(d.studyRepCount, 12);
-  EXPECT_EQ(studyMaterialLetter(30), "^");
+  EXPECT_EQ(materialLetter(30), "^");
   EXPECT_NEAR(d.evalMean[30], 5, 5e-7);
 
   EvalData big;

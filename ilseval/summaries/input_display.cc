@@ -10,6 +10,7 @@
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
 #include "common/kit/row_layout.h"
+#include "common/kit/study_size.h"
 #include "ilseval/models/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/sort_by_mean.h"
@@ -36,7 +37,7 @@ std::vector<RowPart> displayRow(const EvalData& d, const std::vector<double>& sd
   const int entry = d.entryNo[at];
   std::vector<RowPart> parts{{1, formatUsing("##", {static_cast<double>(i)})}};
   if (showsLetter(d, entry)) {
-    parts.push_back({6, "  " + studyMaterialLetter(entry) + "  "});
+    parts.push_back({6, "  " + materialLetter(entry) + "  "});
     parts.push_back({0, formatUsing(kValueTemplate, {d.evalMean[at]})});
   } else {
     parts.push_back({6, formatUsing("##", {static_cast<double>(entry)})});
@@ -148,7 +149,7 @@ void printSortedData(Console& con, EvalData& d) {
     out.print(formatUsing("###", {static_cast<double>(i)}));
     out.moveToColumn(6);
     const int entry = d.entryNo[at];
-    out.print(showsLetter(d, entry) ? "  " + studyMaterialLetter(entry) + "   "
+    out.print(showsLetter(d, entry) ? "  " + materialLetter(entry) + "   "
                                     : formatUsing("###", {static_cast<double>(entry)}));
     const double mean = d.evalMean[at];
     const double r = d.evalReproSD[at] * kIndexFactorWide;

@@ -11,7 +11,13 @@
 
 namespace ils {
 
+// The one marker of a value that is not there: a result not entered, and a statistic the data
+// cannot give (no laboratory with data, a single laboratory for a spread between
+// laboratories) in matMean, sCellMeans, sMin, sR and sMatDay. It is finite, so the files carry
+// it in their ordinary number form; screens and reports show a missing statistic as
+// "undefined". Exact in float and in double.
 inline constexpr float kMissingValue = 999999.0f;
+inline bool isMissingValue(double v) { return v == kMissingValue; }
 inline constexpr const char* kMissingText = "   - - - -  ";
 inline constexpr const char* kNoComment = "     (no comment)";
 

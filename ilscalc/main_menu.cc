@@ -1,10 +1,10 @@
-#include "ilscalc/shell/main_menu.h"
+#include "ilscalc/main_menu.h"
 
 #include "common/kit/menu.h"
 #include "common/kit/printout.h"
 #include "ilscalc/entry/data_input_menu.h"
 #include "ilscalc/reports/printer_menu.h"
-#include "ilscalc/shell/study_files.h"
+#include "ilscalc/shell/study_io.h"
 #include "ilscalc/stats/calculate_menu.h"
 
 namespace ils {

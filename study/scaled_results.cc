@@ -1,9 +1,9 @@
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 namespace ils {
 
@@ -78,7 +78,7 @@ void rescaleStatistics(Study& s, int m, int16_t fromPower) {
   if (fromPower == s.scalePower(m)) return;
   const double f = powerOfTen(fromPower - s.scalePower(m));
   auto scale = [f](double& v) {
-    if (!isUndefinedStat(v)) v *= f;
+    if (!isMissingValue(v)) v *= f;
   };
   scale(s.matMean(m));
   scale(s.sCellMeans(m));

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {

@@ -1,10 +1,8 @@
-#include "ilscalc/shell/study_files.h"
+#include "study/study_files.h"
 
 #include <cmath>
 #include <utility>
 #include <vector>
-
-#include "common/kit/prompts.h"
 
 namespace ils {
 
@@ -27,70 +25,6 @@ float storableValue(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 std::string located(const std::string& file, int record, const std::string& what) {
   return file + ":" + std::to_string(record) + ": " + what;
-}
-
-using Failures = std::vector<std::pair<std::string, std::string>>;  // file, reason
-
-void reportWriteFailures(Console& con, const Failures& failures) {
-  con.clear();
-  con.locate(4, 1);
-  for (const auto& [file, reason] : failures) {
-    con.printLine("Could not write " + file + ": " + reason);
-  }
-  con.printLine();
-  con.printLine("Nothing is lost: the study is still in memory, and files saved earlier");
-  con.printLine("are unchanged. Correct the problem (a missing directory, a full disk)");
-  con.printLine("and save again with \"save files to disk\" in the Main Menu.");
-  touchAnyKeyToContinue(con);
-}
-
-void reportUnreadable(Console& con, const std::string& file, const std::string& error,
-                      const char* without) {
-  con.clear();
-  con.locate(4, 1);
-  con.printLine("The file " + file + " cannot be read:");
-  con.printLine(error);
-  con.printLine(std::string("The study goes on without the ") + without + " of that file.");
-  // The next save replaces the file, so its bytes are kept beside it for the user to repair.
-  const std::string copy = file + ".BAD";
-  const std::optional<std::string> bytes = con.files().read(file);
-  if (bytes && con.files().write(copy, *bytes).empty()) {
-    con.printLine("Its contents are kept in " + copy + ", since saving replaces it.");
-  } else {
-    con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
-  }
-  touchAnyKeyToContinue(con);
-}
-
-// Writes one file; a failure is reported with the system's reason.
-bool writeReported(Console& con, const std::string& path, const std::string& bytes) {
-  std::string reason = con.files().write(path, bytes);
-  if (reason.empty()) return true;
-  reportWriteFailures(con, {{path, reason}});
-  return false;
-}
-
-// Reads an optional file: nullopt when it is missing. Keeps the fileOk protocol.
-std::optional<std::string> readOptional(Console& con, Study& s, const std::string& path) {
-  std::optional<std::string> bytes = con.files().read(path);
-  if (!bytes) s.fileOk = 0;
-  return bytes;
-}
-
-using Parser = bool (*)(std::string_view, const std::string&, Study&, std::string&);
-
-// An optional file parsed into `s`: true when it was read and taken over. A malformed one is
-// reported and the study goes on without `what`. Ends with fileOk = -1.
-bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
-                  const char* what) {
-  bool taken = false;
-  if (std::optional<std::string> bytes = readOptional(con, s, path)) {
-    std::string error;
-    taken = parse(*bytes, path, s, error);
-    if (!taken) reportUnreadable(con, path, error, what);
-  }
-  s.fileOk = -1;
-  return taken;
 }
 
 }  // namespace
@@ -191,67 +125,58 @@ std::string staBytes(const Study& s) {
 
 // --- Parsers ---
 
-bool parseAdmHeader(RecordReader& r, Study& s, std::string& error) {
+Status parseAdmHeader(RecordReader& r, Study& s) {
   std::string title;
   int16_t mats = 0, labs = 0, reps = 0, dup = 0;
   if (!r.text(title) || !r.integer(mats) || !r.integer(labs) || !r.integer(reps) ||
       !r.integer(dup)) {
-    error = r.error();
-    return false;
+    return Status::failure(r.error());
   }
   // The header is the first record; its counts must give a study that can be held, checked
   // before any table is made. Fewer than two replicates are left to the start-up, which ends
   // the program on them.
   const std::string& file = s.admFile;
   if (mats < 1) {
-    error = located(file, 1, "at least 1 test material expected");
-    return false;
+    return Status::failure(located(file, 1, "at least 1 test material expected"));
   }
   if (labs < 1) {
-    error = located(file, 1, "at least 1 laboratory expected");
-    return false;
+    return Status::failure(located(file, 1, "at least 1 laboratory expected"));
   }
   if (std::string problem = studySizeProblem(mats, labs, reps); !problem.empty()) {
-    error = located(file, 1, problem);
-    return false;
+    return Status::failure(located(file, 1, problem));
   }
   if (dup != 0 && dup != -1 && dup != 1) {
-    error = located(file, 1, "duplicates mode 0, -1 or 1 expected");
-    return false;
+    return Status::failure(located(file, 1, "duplicates mode 0, -1 or 1 expected"));
   }
   s.studyTitle = title;
   s.matCount = mats;
   s.labCount = labs;
   s.repCount = reps;
   s.dupMode = dup;
-  return true;
+  return Status::success();
 }
 
-bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
-                  std::string& error) {
+Status parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   Study header;  // the header was taken over by recallStudy; read past it
   header.admFile = fileName;
-  if (!parseAdmHeader(r, header, error)) return false;
+  if (Status read = parseAdmHeader(r, header); !read) return read;
   std::vector<std::string> desc(s.matCount), labs(s.labCount);
   std::vector<int16_t> dups(s.matCount, 0);
   for (int m = 0; m < s.matCount; ++m) {
     if (!r.text(desc[m]) || (s.dupMode != 0 && !r.integer(dups[m]))) {
-      error = r.error();
-      return false;
+      return Status::failure(r.error());
     }
     if (dups[m] != 0) dups[m] = -1;
   }
   for (int l = 0; l < s.labCount; ++l) {
     if (!r.text(labs[l])) {
-      error = r.error();
-      return false;
+      return Status::failure(r.error());
     }
   }
   std::string coordinator;
   if (!r.text(coordinator)) {
-    error = r.error();
-    return false;
+    return Status::failure(r.error());
   }
   for (int m = 1; m <= s.matCount; ++m) {
     s.matDescription(m) = std::move(desc[m - 1]);
@@ -259,24 +184,22 @@ bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
   }
   for (int l = 1; l <= s.labCount; ++l) s.labName(l) = std::move(labs[l - 1]);
   s.coordinator = std::move(coordinator);
-  return true;
+  return Status::success();
 }
 
-bool parseComments(std::string_view bytes, const std::string& fileName, Study& s,
-                   std::string& error) {
+Status parseComments(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   std::vector<std::string> comments(s.matCount);
   for (std::string& c : comments) {
     if (!r.text(c)) {
-      error = r.error();
-      return false;
+      return Status::failure(r.error());
     }
   }
   for (int m = 1; m <= s.matCount; ++m) s.matComment(m) = std::move(comments[m - 1]);
-  return true;
+  return Status::success();
 }
 
-bool parseData(std::string_view bytes, const std::string& fileName, Study& s, std::string& error) {
+Status parseData(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   Table<float, 4> dupResult = s.dupResult;
   Table<std::string, 4> dupResultText = s.dupResultText;
@@ -289,8 +212,7 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
         for (int k = 1; k <= s.repCount; ++k) {
           for (int d = 1; d <= 2; ++d) {
             if (!r.single(dupResult(m, l, k, d)) || !r.text(t)) {
-              error = r.error();
-              return false;
+              return Status::failure(r.error());
             }
             dupResultText(m, l, k, d) = text12(t);
           }
@@ -302,8 +224,7 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
     for (int l = 1; l <= s.labCount; ++l) {
       for (int k = 1; k <= s.repCount; ++k) {
         if (!r.single(result(m, l, k)) || !r.text(t)) {
-          error = r.error();
-          return false;
+          return Status::failure(r.error());
         }
         resultText(m, l, k) = text12(t);
       }
@@ -313,11 +234,10 @@ bool parseData(std::string_view bytes, const std::string& fileName, Study& s, st
   s.dupResultText = std::move(dupResultText);
   s.result = std::move(result);
   s.resultText = std::move(resultText);
-  return true;
+  return Status::success();
 }
 
-bool parseStatistics(std::string_view bytes, const std::string& fileName, Study& s,
-                     std::string& error) {
+Status parseStatistics(std::string_view bytes, const std::string& fileName, Study& s) {
   RecordReader r(bytes, fileName);
   Study c;  // the stored tables, taken over at the end
   c.scalePower = s.scalePower;
@@ -336,8 +256,7 @@ bool parseStatistics(std::string_view bytes, const std::string& fileName, Study&
   c.cellDev = s.cellDev;
   c.scaledResult = s.scaledResult;
   auto bad = [&] {
-    error = r.error();
-    return false;
+    return Status::failure(r.error());
   };
   for (int m = 1; m <= s.matCount; ++m) {
     if (!r.integer(c.scalePower(m)) || !r.integer(c.labsUsed(m)) || !r.dbl(c.matMean(m))) {
@@ -373,120 +292,7 @@ bool parseStatistics(std::string_view bytes, const std::string& fileName, Study&
   s.cellSD = std::move(c.cellSD);
   s.cellDev = std::move(c.cellDev);
   s.scaledResult = std::move(c.scaledResult);
-  return true;
-}
-
-// --- Writers ---
-
-bool writeAdmFile(Console& con, Study& s) {
-  bool ok = writeReported(con, s.admFile, admBytes(s));
-  s.admUnsaved = !ok;
-  return ok;
-}
-
-bool saveComments(Console& con, Study& s) {
-  if (!writeReported(con, s.cmtFile, cmtBytes(s))) return false;
-  s.commentsChanged = false;
-  return true;
-}
-
-bool saveData(Console& con, Study& s) {
-  if (!writeReported(con, s.dtaFile, dtaBytes(s))) return false;
-  s.dataEntered = -1;
-  s.dataChanged = false;
-  return true;
-}
-
-bool saveStatistics(Console& con, Study& s) {
-  bool ok = writeReported(con, s.staFile, staBytes(s));
-  if (ok) s.statsChanged = false;
-  s.fileOk = -1;
-  return ok;
-}
-
-// --- Readers ---
-
-void readAdmRest(Console& con, Study& s) {
-  std::string error;
-  std::string bytes = std::move(s.admHeld);
-  s.admHeld.clear();
-  if (bytes.empty()) bytes = con.files().read(s.admFile).value_or("");
-  if (!parseAdmRest(bytes, s.admFile, s, error)) endUnreadableAdm(con, s, error);
-}
-
-void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {
-  con.clear();
-  con.locate(4, 1);
-  con.printLine("The file " + s.admFile + " cannot be read:");
-  con.printLine(error);
-  con.printLine("Restart program.");
-  endProgram();
-}
-
-bool loadComments(Console& con, Study& s) {
-  if (!loadOptional(con, s, s.cmtFile, parseComments, "comments")) return false;
-  s.commentsChanged = false;
-  return true;
-}
-
-bool loadData(Console& con, Study& s) {
-  if (!loadOptional(con, s, s.dtaFile, parseData, "results")) return false;
-  s.dataEntered = -1;
-  s.dataChanged = false;
-  return true;
-}
-
-bool loadStatistics(Console& con, Study& s) {
-  if (!loadOptional(con, s, s.staFile, parseStatistics, "statistics")) return false;
-  s.statsAvailable = -1;
-  s.statsChanged = false;
-  return true;
-}
-
-// --- Save and exit ---
-
-void saveStudyFiles(Console& con, Study& s) {
-  con.clear();
-  showPleaseWait(con);
-  Failures failures;
-  auto save = [&](const std::string& path, const std::string& bytes) {
-    std::string reason = con.files().write(path, bytes);
-    if (!reason.empty()) failures.emplace_back(path, reason);
-    return reason.empty();
-  };
-  if (s.admUnsaved && save(s.admFile, admBytes(s))) s.admUnsaved = false;
-  if (save(s.cmtFile, cmtBytes(s))) s.commentsChanged = false;
-  if (save(s.dtaFile, dtaBytes(s))) {
-    s.dataEntered = -1;
-    s.dataChanged = false;
-  }
-  if (save(s.staFile, staBytes(s))) s.statsChanged = false;
-  s.fileOk = -1;
-  if (!failures.empty()) reportWriteFailures(con, failures);
-  con.clear();
-}
-
-bool hasUnsavedWork(const Study& s) {
-  return s.dataChanged || s.commentsChanged || s.statsChanged || s.admUnsaved;
-}
-
-bool readyToExit(Console& con, Study& s) {
-  if (!hasUnsavedWork(s)) return true;
-  con.clear();
-  con.locate(3, 4);
-  con.print("Data may be lost if it is not saved before exiting program!");
-  con.locate(5, 4);
-  if (askYesNo(con, "Do you wish to store ILS data on disk?") == 0) return true;
-  saveStudyFiles(con, s);
-  return !hasUnsavedWork(s);
-}
-
-std::string readStorableLine(Console& con, std::string_view prompt) {
-  for (;;) {
-    std::string line = readLine(con, prompt);
-    if (line.find('"') == std::string::npos) return line;
-    con.printLine(kNoQuoteMessage);
-  }
+  return Status::success();
 }
 
 }  // namespace ils

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 
@@ -19,7 +19,7 @@ float displayScale(const Study& s, int m);
 
 // A statistic in entered units, (scale x value) x factor in double precision (factor 2.8 as
 // the widened float for a limit, 1 otherwise), in the template; a value that could not be
-// computed (kUndefinedStat) shows as "undefined", right-aligned in the template's width.
+// computed (kMissingValue) shows as "undefined", right-aligned in the template's width.
 std::string formatStatistic(std::string_view tmpl, float scale, double value,
                             double factor = 1.0);
 

@@ -1,8 +1,8 @@
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 #include <gtest/gtest.h>
 
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 namespace ils {
 namespace {

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 #include "tests/data/coop.h"
 
 namespace ils {

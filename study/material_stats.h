@@ -7,16 +7,9 @@
 #include <cstdint>
 
 #include "common/kit/power_of_ten.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
-
-// A statistic that the data cannot give (no laboratory with data, a single laboratory for a
-// spread between laboratories) holds this value, the study's missing-value marker, in
-// matMean, sCellMeans, sMin, sR and sMatDay. It is finite, so the statistics file carries it
-// in its ordinary number form; screens and reports show it as "undefined".
-inline constexpr double kUndefinedStat = kMissingValue;
-inline bool isUndefinedStat(double v) { return v == kUndefinedStat; }
 
 // The factor 2.8 that turns a standard deviation into a limit (r, R), held as a 32-bit float
 // and used widened, 2.799999952316284; and the factor of R(rel) in percent.
@@ -33,7 +26,7 @@ inline constexpr int16_t kUndefinedPct = 9999;
 // all -1 and the caller owes the user the few-laboratories notice.
 //
 // Undefined values: with no laboratory, matMean, sCellMeans, sMin, sR (and sMatDay of a
-// material with duplicates) are kUndefinedStat; with one laboratory, sCellMeans and sR are.
+// material with duplicates) are kMissingValue; with one laboratory, sCellMeans and sR are.
 // A Plan B reproducibility radicand below zero means T lies below s(min), so s(R) = s(min).
 // F(mat) is undefined (fMatUndefined = -1) when s(min) is 0 or undefined. With more than 10
 // replicates the k flags have no critical value and are -1; the h flags are evaluated.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 
 namespace ils {
 

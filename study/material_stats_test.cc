@@ -1,11 +1,11 @@
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "ilscalc/stats/scaled_results.h"
+#include "study/scaled_results.h"
 
 namespace ils {
 namespace {
@@ -163,7 +163,7 @@ TEST(MaterialStats, TwoLabsComputeEverythingButTheFlags) {
   EXPECT_EQ(s.labsUsed(2), 2);
   EXPECT_DOUBLE_EQ(s.matMean(2), (11 + 14.5) / 2);
   EXPECT_GT(s.sR(2), 0);
-  EXPECT_FALSE(isUndefinedStat(s.sR(2)));
+  EXPECT_FALSE(isMissingValue(s.sR(2)));
   EXPECT_NE(s.hPct(2, 1), 9999);
   for (int l = 1; l <= 3; ++l) {
     EXPECT_EQ(s.hFlag(2, l), -1);
@@ -178,10 +178,10 @@ TEST(MaterialStats, NoLabOrOneLabLeavesStatisticsUndefined) {
 
   EXPECT_TRUE(computeMaterialStats(s, 1));  // no data at all
   EXPECT_EQ(s.labsUsed(1), 0);
-  EXPECT_TRUE(isUndefinedStat(s.matMean(1)));
-  EXPECT_TRUE(isUndefinedStat(s.sCellMeans(1)));
-  EXPECT_TRUE(isUndefinedStat(s.sMin(1)));
-  EXPECT_TRUE(isUndefinedStat(s.sR(1)));
+  EXPECT_TRUE(isMissingValue(s.matMean(1)));
+  EXPECT_TRUE(isMissingValue(s.sCellMeans(1)));
+  EXPECT_TRUE(isMissingValue(s.sMin(1)));
+  EXPECT_TRUE(isMissingValue(s.sR(1)));
   EXPECT_EQ(s.fMatUndefined(1), -1);
   EXPECT_EQ(s.fDf1(1), 0);
   EXPECT_EQ(s.fDf2(1), 0);
@@ -190,8 +190,8 @@ TEST(MaterialStats, NoLabOrOneLabLeavesStatisticsUndefined) {
   EXPECT_EQ(s.labsUsed(2), 1);
   EXPECT_DOUBLE_EQ(s.matMean(2), 11);
   EXPECT_DOUBLE_EQ(s.sMin(2), std::sqrt(2.0));
-  EXPECT_TRUE(isUndefinedStat(s.sCellMeans(2)));
-  EXPECT_TRUE(isUndefinedStat(s.sR(2)));
+  EXPECT_TRUE(isMissingValue(s.sCellMeans(2)));
+  EXPECT_TRUE(isMissingValue(s.sR(2)));
   EXPECT_EQ(s.hPct(2, 2), 9999);
   EXPECT_EQ(s.kPct(2, 2), 100);
   EXPECT_EQ(s.fMatUndefined(2), 0);

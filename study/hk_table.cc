@@ -1,8 +1,11 @@
-#include "ilscalc/shell/study.h"
+#include "study/hk_table.h"
+
+#include <cassert>
 
 namespace ils {
 
 namespace {
+
 
 // Rows p = 3..30: h, then k for n = 2..10 replicates.
 constexpr int16_t kCritTable[28][10] = {
@@ -38,48 +41,14 @@ constexpr int16_t kCritTable[28][10] = {
 
 }  // namespace
 
-std::string text12(const std::string& s) {
-  std::string t = s.substr(0, 12);
-  t.resize(12, ' ');
-  return t;
+int16_t hCritical(int p) {
+  assert(p >= kHkMinLabs && p <= kHkMaxLabs);
+  return kCritTable[p - kHkMinLabs][0];
 }
 
-void Study::setUp() {
-  const int m = matCount, l = labCount, k = repCount;
-  matDescription = Table<std::string, 1>({m}, "");
-  labName = Table<std::string, 1>({l}, "");
-  matComment = Table<std::string, 1>({m}, kNoComment);
-  matDups = Table<int16_t, 1>({m}, 0);
-  result = Table<float, 3>({m, l, k}, kMissingValue);
-  resultText = Table<std::string, 3>({m, l, k}, kMissingText);
-  if (dupMode != 0) {
-    dupResult = Table<float, 4>({m, l, k, 2}, kMissingValue);
-    dupResultText = Table<std::string, 4>({m, l, k, 2}, kMissingText);
-    sMatDay = Table<double, 1>({m}, 0.0);
-    fMat = Table<double, 1>({m}, 0.0);
-    fDf1 = Table<int16_t, 1>({m}, 0);
-    fDf2 = Table<int16_t, 1>({m}, 0);
-    fMatUndefined = Table<int16_t, 1>({m}, 0);
-  }
-  scalePower = Table<int16_t, 1>({m}, 0);
-  labsUsed = Table<int16_t, 1>({m}, 0);
-  matMean = Table<double, 1>({m}, 0.0);
-  sCellMeans = Table<double, 1>({m}, 0.0);
-  sMin = Table<double, 1>({m}, 0.0);
-  sR = Table<double, 1>({m}, 0.0);
-  hPct = Table<int16_t, 2>({m, l}, 0);
-  kPct = Table<int16_t, 2>({m, l}, 0);
-  hFlag = Table<int16_t, 2>({m, l}, 0);
-  kFlag = Table<int16_t, 2>({m, l}, 0);
-  cellMean = Table<double, 2>({m, l}, 0.0);
-  cellSD = Table<double, 2>({m, l}, 0.0);
-  cellDev = Table<double, 2>({m, l}, 0.0);
-  scaledResult = Table<float, 3>({m, l, k}, 0.0f);
-
-  for (int p = 3; p <= 30; ++p) {
-    hCrit[p] = kCritTable[p - 3][0];
-    for (int n = 2; n <= 10; ++n) kCrit[p][n] = kCritTable[p - 3][n - 1];
-  }
+int16_t kCritical(int p, int n) {
+  assert(p >= kHkMinLabs && p <= kHkMaxLabs && n >= kHkMinReps && n <= kHkMaxReps);
+  return kCritTable[p - kHkMinLabs][n - 1];
 }
 
 }  // namespace ils

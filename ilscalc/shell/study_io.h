@@ -1,5 +1,6 @@
-// The four files of a study (.ADM, .CMT, .DTA, .STA): their bytes, the operations that write
-// and read them, "save files to disk" and the question before leaving with unsaved work.
+// The dialogues around the four files of a study (their bytes: study/study_files.h): the
+// operations that write and read them, "save files to disk" and the question before leaving
+// with unsaved work.
 //
 // Writers never stop the program: a failed write says which file and why, keeps the study in
 // memory and leaves any earlier file intact (files are replaced through a temporary file).
@@ -11,33 +12,9 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "common/kit/records.h"
-#include "ilscalc/shell/study.h"
+#include "study/study_files.h"
 
 namespace ils {
-
-// The bytes of each file, exactly as stored.
-std::string admBytes(const Study& s);
-std::string cmtBytes(const Study& s);
-std::string dtaBytes(const Study& s);
-std::string staBytes(const Study& s);
-
-// The study header of an .ADM file (title, counts, duplicates mode) into `s`. Counts below one
-// material or laboratory, or that studySizeProblem refuses, are refused like a malformed record. On failure `s` is unchanged and
-// `error` says where the file is wrong.
-bool parseAdmHeader(RecordReader& r, Study& s, std::string& error);
-
-// Parsers of the rest of each file into the tables of `s` (set up for its counts). Each reads
-// the records the counts call for and takes the tables over only when all of them parsed;
-// otherwise `s` is unchanged and `error` says where the file is wrong. Records after the last
-// expected one are not read.
-bool parseAdmRest(std::string_view bytes, const std::string& fileName, Study& s,
-                  std::string& error);
-bool parseComments(std::string_view bytes, const std::string& fileName, Study& s,
-                   std::string& error);
-bool parseData(std::string_view bytes, const std::string& fileName, Study& s, std::string& error);
-bool parseStatistics(std::string_view bytes, const std::string& fileName, Study& s,
-                     std::string& error);
 
 // Writers: true when the file was written. On failure the user is told the file and the
 // system's reason and touches a key; the study stays in memory.

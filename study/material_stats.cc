@@ -1,4 +1,4 @@
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -19,7 +19,7 @@ int16_t toInt16(long v) {
 // num x 100 / den rounded to the nearest whole number, halves to even; 9999 when den is 0 or
 // undefined. The result is kept within 16 bits (|100h| and |100k| stay far below that).
 int16_t percentOf(double num, double den) {
-  if (den == 0 || isUndefinedStat(den)) return kUndefinedPct;
+  if (den == 0 || isMissingValue(den)) return kUndefinedPct;
   const double q = num * 100 / den;
   if (!std::isfinite(q)) return kUndefinedPct;
   const double r = std::rint(q);  // the default rounding mode: nearest, ties to even
@@ -84,7 +84,7 @@ bool computeMaterialStats(Study& s, int m) {
   double sumMeans = 0, sumDev2 = 0, sumSd2 = 0;
   for (int l = 0; l < L; ++l)
     if (mean[l] != missing) sumMeans += mean[l];
-  const double matMean = p > 0 ? sumMeans / p : kUndefinedStat;
+  const double matMean = p > 0 ? sumMeans / p : kMissingValue;
   for (int l = 0; l < L; ++l) {
     if (mean[l] != missing) {
       dev[l] = mean[l] - matMean;
@@ -99,11 +99,11 @@ bool computeMaterialStats(Study& s, int m) {
   const double sp2 = p > 0 ? sumSd2 / p : 0;
   const double sp = std::sqrt(sp2);
   s.matMean(m) = matMean;
-  s.sCellMeans(m) = between ? std::sqrt(sx2) : kUndefinedStat;
+  s.sCellMeans(m) = between ? std::sqrt(sx2) : kMissingValue;
 
   // 6. and 7. s(min), s(mat) or the day-to-day s(r), s(R).
   const double fac = static_cast<double>(n - 1) / n;
-  double sMin = kUndefinedStat, sR = kUndefinedStat;
+  double sMin = kMissingValue, sR = kMissingValue;
   if (!dups) {
     if (p > 0) sMin = sp;
     if (between) {
@@ -120,7 +120,7 @@ bool computeMaterialStats(Study& s, int m) {
       const double v = diff * scale;
       dsum += v * v;
     }
-    double matDay = kUndefinedStat;
+    double matDay = kMissingValue;
     if (p > 0) {
       const double vd = dsum / (2 * p * n);
       sMin = std::sqrt(vd);
@@ -153,7 +153,7 @@ bool computeMaterialStats(Study& s, int m) {
   // 8. F(mat), in a Plan B study for every material.
   if (s.dupMode == -1) {
     s.fMatUndefined(m) = 0;
-    if (sMin == 0 || isUndefinedStat(sMin)) {
+    if (sMin == 0 || isMissingValue(sMin)) {
       s.fMatUndefined(m) = -1;
     } else {
       const double day = s.sMatDay(m);
@@ -166,7 +166,7 @@ bool computeMaterialStats(Study& s, int m) {
   // 9. 100h and 100k: k relates a cell's standard deviation to the pooled one, sp, also for
   // a material with duplicates.
   const double a = s.sCellMeans(m);
-  const double b = p > 0 ? sp : kUndefinedStat;
+  const double b = p > 0 ? sp : kMissingValue;
   for (int l = 0; l < L; ++l) {
     if (mean[l] != missing) {
       hPct[l] = percentOf(dev[l], a);

@@ -1,9 +1,9 @@
-#include "ilscalc/stats/stats_text.h"
+#include "reports/stats_text.h"
 
 #include "common/console/screen.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/power_of_ten.h"
-#include "ilscalc/stats/material_stats.h"
+#include "study/material_stats.h"
 
 namespace ils {
 
@@ -12,7 +12,7 @@ float displayScale(const Study& s, int m) {
 }
 
 std::string formatStatistic(std::string_view tmpl, float scale, double value, double factor) {
-  if (isUndefinedStat(value)) {
+  if (isMissingValue(value)) {
     std::string t = "undefined";
     if (t.size() < tmpl.size()) t.insert(0, tmpl.size() - t.size(), ' ');
     return t;
@@ -22,7 +22,7 @@ std::string formatStatistic(std::string_view tmpl, float scale, double value, do
 
 std::string formatRelativeR(std::string_view tmpl, double sR, double matMean,
                             std::string_view undefinedText) {
-  if (matMean == 0 || isUndefinedStat(matMean) || isUndefinedStat(sR))
+  if (matMean == 0 || isMissingValue(matMean) || isMissingValue(sR))
     return std::string(undefinedText);
   return formatUsing(tmpl, {sR / matMean * kRelFactor});
 }

@@ -1,0 +1,192 @@
+#include "ilscalc/shell/study_io.h"
+
+#include <utility>
+#include <vector>
+
+#include "common/kit/prompts.h"
+
+namespace ils {
+
+namespace {
+
+using Failures = std::vector<std::pair<std::string, std::string>>;  // file, reason
+
+void reportWriteFailures(Console& con, const Failures& failures) {
+  con.clear();
+  con.locate(4, 1);
+  for (const auto& [file, reason] : failures) {
+    con.printLine("Could not write " + file + ": " + reason);
+  }
+  con.printLine();
+  con.printLine("Nothing is lost: the study is still in memory, and files saved earlier");
+  con.printLine("are unchanged. Correct the problem (a missing directory, a full disk)");
+  con.printLine("and save again with \"save files to disk\" in the Main Menu.");
+  touchAnyKeyToContinue(con);
+}
+
+void reportUnreadable(Console& con, const std::string& file, const std::string& error,
+                      const char* without) {
+  con.clear();
+  con.locate(4, 1);
+  con.printLine("The file " + file + " cannot be read:");
+  con.printLine(error);
+  con.printLine(std::string("The study goes on without the ") + without + " of that file.");
+  // The next save replaces the file, so its bytes are kept beside it for the user to repair.
+  const std::string copy = file + ".BAD";
+  const std::optional<std::string> bytes = con.files().read(file);
+  if (bytes && con.files().write(copy, *bytes).empty()) {
+    con.printLine("Its contents are kept in " + copy + ", since saving replaces it.");
+  } else {
+    con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
+  }
+  touchAnyKeyToContinue(con);
+}
+
+// Writes one file; a failure is reported with the system's reason.
+bool writeReported(Console& con, const std::string& path, const std::string& bytes) {
+  std::string reason = con.files().write(path, bytes);
+  if (reason.empty()) return true;
+  reportWriteFailures(con, {{path, reason}});
+  return false;
+}
+
+// Reads an optional file: nullopt when it is missing. Keeps the fileOk protocol.
+std::optional<std::string> readOptional(Console& con, Study& s, const std::string& path) {
+  std::optional<std::string> bytes = con.files().read(path);
+  if (!bytes) s.fileOk = 0;
+  return bytes;
+}
+
+using Parser = Status (*)(std::string_view, const std::string&, Study&);
+
+// An optional file parsed into `s`: true when it was read and taken over. A malformed one is
+// reported and the study goes on without `what`. Ends with fileOk = -1.
+bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
+                  const char* what) {
+  bool taken = false;
+  if (std::optional<std::string> bytes = readOptional(con, s, path)) {
+    const Status read = parse(*bytes, path, s);
+    taken = read.ok();
+    if (!taken) reportUnreadable(con, path, read.message(), what);
+  }
+  s.fileOk = -1;
+  return taken;
+}
+
+}  // namespace
+
+// --- Writers ---
+
+bool writeAdmFile(Console& con, Study& s) {
+  bool ok = writeReported(con, s.admFile, admBytes(s));
+  s.admUnsaved = !ok;
+  return ok;
+}
+
+bool saveComments(Console& con, Study& s) {
+  if (!writeReported(con, s.cmtFile, cmtBytes(s))) return false;
+  s.commentsChanged = false;
+  return true;
+}
+
+bool saveData(Console& con, Study& s) {
+  if (!writeReported(con, s.dtaFile, dtaBytes(s))) return false;
+  s.dataEntered = -1;
+  s.dataChanged = false;
+  return true;
+}
+
+bool saveStatistics(Console& con, Study& s) {
+  bool ok = writeReported(con, s.staFile, staBytes(s));
+  if (ok) s.statsChanged = false;
+  s.fileOk = -1;
+  return ok;
+}
+
+// --- Readers ---
+
+void readAdmRest(Console& con, Study& s) {
+  std::string bytes = std::move(s.admHeld);
+  s.admHeld.clear();
+  if (bytes.empty()) bytes = con.files().read(s.admFile).value_or("");
+  if (Status read = parseAdmRest(bytes, s.admFile, s); !read) {
+    endUnreadableAdm(con, s, read.message());
+  }
+}
+
+void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {
+  con.clear();
+  con.locate(4, 1);
+  con.printLine("The file " + s.admFile + " cannot be read:");
+  con.printLine(error);
+  con.printLine("Restart program.");
+  endProgram();
+}
+
+bool loadComments(Console& con, Study& s) {
+  if (!loadOptional(con, s, s.cmtFile, parseComments, "comments")) return false;
+  s.commentsChanged = false;
+  return true;
+}
+
+bool loadData(Console& con, Study& s) {
+  if (!loadOptional(con, s, s.dtaFile, parseData, "results")) return false;
+  s.dataEntered = -1;
+  s.dataChanged = false;
+  return true;
+}
+
+bool loadStatistics(Console& con, Study& s) {
+  if (!loadOptional(con, s, s.staFile, parseStatistics, "statistics")) return false;
+  s.statsAvailable = -1;
+  s.statsChanged = false;
+  return true;
+}
+
+// --- Save and exit ---
+
+void saveStudyFiles(Console& con, Study& s) {
+  con.clear();
+  showPleaseWait(con);
+  Failures failures;
+  auto save = [&](const std::string& path, const std::string& bytes) {
+    std::string reason = con.files().write(path, bytes);
+    if (!reason.empty()) failures.emplace_back(path, reason);
+    return reason.empty();
+  };
+  if (s.admUnsaved && save(s.admFile, admBytes(s))) s.admUnsaved = false;
+  if (save(s.cmtFile, cmtBytes(s))) s.commentsChanged = false;
+  if (save(s.dtaFile, dtaBytes(s))) {
+    s.dataEntered = -1;
+    s.dataChanged = false;
+  }
+  if (save(s.staFile, staBytes(s))) s.statsChanged = false;
+  s.fileOk = -1;
+  if (!failures.empty()) reportWriteFailures(con, failures);
+  con.clear();
+}
+
+bool hasUnsavedWork(const Study& s) {
+  return s.dataChanged || s.commentsChanged || s.statsChanged || s.admUnsaved;
+}
+
+bool readyToExit(Console& con, Study& s) {
+  if (!hasUnsavedWork(s)) return true;
+  con.clear();
+  con.locate(3, 4);
+  con.print("Data may be lost if it is not saved before exiting program!");
+  con.locate(5, 4);
+  if (askYesNo(con, "Do you wish to store ILS data on disk?") == 0) return true;
+  saveStudyFiles(con, s);
+  return !hasUnsavedWork(s);
+}
+
+std::string readStorableLine(Console& con, std::string_view prompt) {
+  for (;;) {
+    std::string line = readLine(con, prompt);
+    if (line.find('"') == std::string::npos) return line;
+    con.printLine(kNoQuoteMessage);
+  }
+}
+
+}  // namespace ils
