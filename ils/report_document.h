@@ -11,7 +11,7 @@
 
 #include "common/console/console.h"
 #include "common/console/printer.h"
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 #include "ilseval/shell/eval_data.h"
 #include "render/document.h"
 #include "render/printout.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ilscalc/shell/study.h"
-#include "ilscalc/stats/material_stats.h"
-#include "ilscalc/stats/scaled_results.h"
+#include "study/study.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
 #include "render/printout.h"
 #include "render/test_support.h"
 

@@ -3,7 +3,7 @@
 // models.
 #pragma once
 
-#include "ilscalc/shell/study.h"
+#include "study/study.h"
 #include "ilseval/shell/eval_data.h"
 #include "render/consistency_chart.h"
 #include "render/level_chart.h"
