@@ -19,19 +19,19 @@ Study syntheticStudy(int mats, int labs, int reps, int dupMode) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   std::mt19937 gen(12345);
   std::normal_distribution<float> noise(0.0f, 1.0f);
   for (int m = 1; m <= mats; ++m) {
     const float level = 0.5f * static_cast<float>(1 << (m % 12));
-    if (dupMode != 0) s.matDups(m) = -1;
+    if (s.dupMode != DupMode::None) s.matDups(m) = -1;
     for (int l = 1; l <= labs; ++l) {
       if ((l * 7 + m) % 53 == 0) continue;  // an absent cell
       const float bias = 0.02f * level * noise(gen);
       for (int k = 1; k <= reps; ++k) {
         const float v = level + bias + 0.01f * level * noise(gen);
-        if (dupMode != 0) {
+        if (s.dupMode != DupMode::None) {
           s.dupResult(m, l, k, 1) = v;
           s.dupResult(m, l, k, 2) = v + 0.005f * level * noise(gen);
         } else {

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;
   if (!ils::fuzz::shapeStudy(data, size, s)) return 0;
   if (!ils::parseData(ils::fuzz::bytesOf(data, size), "FUZZ.DTA", s).ok()) return 0;
-  s.dataEntered = -1;
+  s.dataEntered = true;
   const std::string written = ils::dtaBytes(s);
   if (!ils::parseData(written, "FUZZ.DTA", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::dtaBytes(s));

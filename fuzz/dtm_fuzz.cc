@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/dtm_file.h"
 #include "fuzz/fuzz_support.h"
 #include "ilseval/models/constant_model.h"
 #include "ilseval/models/general_model.h"
@@ -18,12 +19,13 @@
 #include "ilseval/summaries/summary_menu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ils::EvalData d;
-  if (!ils::readEvalFile(ils::fuzz::bytesOf(data, size), "FUZZ.DTM", d).empty()) return 0;
+  ils::Result<ils::EvalData> read = ils::parseEvalFile(ils::fuzz::bytesOf(data, size), "FUZZ.DTM");
+  if (!read) return 0;
+  ils::EvalData& d = *read;
   const std::string written = ils::evalFileBytes(d);
-  ils::EvalData again;
-  if (!ils::readEvalFile(written, "FUZZ.DTM", again).empty()) std::abort();
-  ils::fuzz::requireSame(written, ils::evalFileBytes(again));
+  const ils::Result<ils::EvalData> again = ils::parseEvalFile(written, "FUZZ.DTM");
+  if (!again) std::abort();
+  ils::fuzz::requireSame(written, ils::evalFileBytes(*again));
   if (d.evalCount < 3) return 0;  // the program asks for more materials first
 
   using ils::Console;

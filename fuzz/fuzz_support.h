@@ -24,12 +24,12 @@ inline bool shapeStudy(const uint8_t*& data, size_t& size, Study& s) {
   s.matCount = static_cast<int16_t>(data[0] % 4 + 1);
   s.labCount = static_cast<int16_t>(data[1] % 5 + 1);
   s.repCount = static_cast<int16_t>(data[2] % 3 + 2);
-  s.dupMode = static_cast<int16_t>(data[3] % 3 - 1);
+  s.dupMode = static_cast<DupMode>(data[3] % 3 - 1);
   const uint8_t dups = data[3];
   data += 4;
   size -= 4;
   s.setUp();
-  if (s.dupMode != 0) {
+  if (s.dupMode != DupMode::None) {
     for (int m = 1; m <= s.matCount; ++m) s.matDups(m) = (dups >> (m + 1)) & 1 ? -1 : 0;
   }
   return true;

@@ -17,7 +17,7 @@ void storeStudy(ils::MemFileSystem& fs) {
   s.matCount = 3;
   s.labCount = 4;
   s.repCount = 2;
-  s.dupMode = -1;
+  s.dupMode = ils::DupMode::PlanB;
   s.setUp();
   s.matDups(2) = -1;
   for (int m = 1; m <= 3; ++m)

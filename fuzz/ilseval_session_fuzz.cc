@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "common/console/scripted_console.h"
+#include "eval/eval_data.h"
 #include "fuzz/session_keys.h"
-#include "ilseval/shell/eval_data.h"
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 namespace {
 

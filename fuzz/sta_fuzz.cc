@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::Study s;
   if (!ils::fuzz::shapeStudy(data, size, s)) return 0;
   if (!ils::parseStatistics(ils::fuzz::bytesOf(data, size), "FUZZ.STA", s).ok()) return 0;
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   const std::string written = ils::staBytes(s);
   if (!ils::parseStatistics(written, "FUZZ.STA", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::staBytes(s));

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "eval/dtm_file.h"
 #include "fuzz/fuzz_support.h"
-#include "ilseval/shell/eval_file.h"
 #include "ilseval/shell/transfer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const std::string written = ils::evalFileBytes(d);
-  ils::EvalData again;
-  if (!ils::readEvalFile(written, "FUZZ.DTM", again).empty()) std::abort();
-  ils::fuzz::requireSame(written, ils::evalFileBytes(again));
+  const ils::Result<ils::EvalData> again = ils::parseEvalFile(written, "FUZZ.DTM");
+  if (!again) std::abort();
+  ils::fuzz::requireSame(written, ils::evalFileBytes(*again));
   return 0;
 }

@@ -49,7 +49,7 @@ void addIlscalcPrintouts(PdfDocument& doc, const ReportSources& src,
 }
 
 void addHkCharts(PdfDocument& doc, const ReportSources& src, const ReportSettings& settings) {
-  if (src.study.statsAvailable == 0 || src.study.matCount < 1 || src.study.labCount < 1) return;
+  if (!src.study.statsAvailable || src.study.matCount < 1 || src.study.labCount < 1) return;
   for (ConsistencyStatistic stat : {ConsistencyStatistic::H, ConsistencyStatistic::K}) {
     addConsistencyPages(doc, consistencyChartData(src.study, stat), ChartGrouping::ByMaterial,
                         chartOptions(settings));
@@ -94,9 +94,9 @@ std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date) {
     out.push_back({name, printoutBytes(s.studyTitle, date, body)});
   };
   add("list of labs & samples", [&](Printer& p) { printLabList(p, s, true); });
-  if (s.dataEntered != 0) add("ILS data printout", [&](Printer& p) { printIlsData(p, s); });
+  if (s.dataEntered) add("ILS data printout", [&](Printer& p) { printIlsData(p, s); });
   add("test material comments", [&](Printer& p) { printComments(p, s); });
-  if (s.statsAvailable != 0) {
+  if (s.statsAvailable) {
     add("sample stats", [&](Printer& p) { printSampleStats(p, s); });
     add("consistency stats", [&](Printer& p) { printHKTables(p, s); });
     add("precision data summary", [&](Printer& p) { printPrecisionSummary(p, s); });

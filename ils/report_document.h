@@ -12,7 +12,7 @@
 #include "common/console/console.h"
 #include "common/console/printer.h"
 #include "study/study.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 #include "render/document.h"
 #include "render/printout.h"
 

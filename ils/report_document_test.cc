@@ -23,10 +23,10 @@ TEST(ReportDocument, PrintoutsComeInTheMenuOrderAndNeedWhatTheMenuNeeds) {
                                         "test material comments", "sample stats",
                                         "consistency stats",      "precision data summary"};
   EXPECT_EQ(names(ilscalcPrintouts(s, Date{3, 1, 2024})), all);
-  s.statsAvailable = 0;
+  s.statsAvailable = false;
   EXPECT_EQ(names(ilscalcPrintouts(s, Date{3, 1, 2024})),
             (std::vector<std::string>{all[0], all[1], all[2]}));
-  s.dataEntered = 0;
+  s.dataEntered = false;
   EXPECT_EQ(names(ilscalcPrintouts(s, Date{3, 1, 2024})),
             (std::vector<std::string>{all[0], all[2]}));
 }

@@ -43,7 +43,7 @@ inline Study smallStudy() {
       }
     }
   }
-  s.dataEntered = -1;
+  s.dataEntered = true;
   prepareScaledResults(s);
   computeMaterialStats(s, 1);
   computeMaterialStats(s, 2);

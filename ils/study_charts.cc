@@ -4,10 +4,10 @@
 
 #include "common/kit/power_of_ten.h"
 #include "common/kit/study_size.h"
-#include "ilseval/models/constant_fit.h"
-#include "ilseval/models/general_fit.h"
-#include "ilseval/models/model_math.h"
-#include "ilseval/models/relative_fit.h"
+#include "eval/constant_fit.h"
+#include "eval/general_fit.h"
+#include "eval/model_math.h"
+#include "eval/relative_fit.h"
 #include "reports/hk_tables.h"
 
 namespace ils::cli {
@@ -71,29 +71,29 @@ EvalData evalDataFromStudy(const Study& s) {
     d.evalMinSD[k + 1] = entered(s.sMin(i));
     d.evalReproSD[k + 1] = entered(s.sR(i));
   }
-  d.hasMinSD = -1;
-  d.dataTransferred = -1;
+  d.hasMinSD = true;
+  d.dataTransferred = true;
   d.studyLabCount = s.labCount;
   d.studyRepCount = s.repCount;
-  d.studyDupMode = s.dupMode;
+  d.studyDupMode = static_cast<int16_t>(s.dupMode);
   return d;
 }
 
 void fitAllModels(EvalData& d) {
   computeConstantModel(d);
-  d.constDone = -1;
+  d.constDone = true;
   computeRelativeModel(d);
-  d.relDone = -1;
-  d.genReproSD = fitGeneralModel(d, "reproSD");
-  d.genReproR = fitGeneralModel(d, "reproR");
-  if (d.hasMinSD) d.genMinSD = fitGeneralModel(d, "minSD");
-  d.genDone = -1;
+  d.relDone = true;
+  d.genReproSD = fitGeneralModel(d, GeneralStat::ReproSD);
+  d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
+  if (d.hasMinSD) d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
+  d.genDone = true;
 }
 
 LevelChartData levelChartData(const EvalData& d) {
   LevelChartData c;
   c.title = d.evalTitle;
-  const bool withMin = d.hasMinSD != 0;
+  const bool withMin = d.hasMinSD;
   LevelSeries repro{"s(R)", {}, {}};
   LevelSeries min{"s(min)", {}, {}};
   for (int i = 1; i <= d.evalCount; ++i) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "study/study.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 #include "render/consistency_chart.h"
 #include "render/level_chart.h"
 

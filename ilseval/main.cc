@@ -1,6 +1,6 @@
 // ILSEVAL: EVALUATION of ILS STATISTICS.
 #include "common/console/terminal_main.h"
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 #include "render/pdf_printer.h"
 
 int main() {

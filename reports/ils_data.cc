@@ -35,7 +35,7 @@ void printLab(Printer& pr, const Study& s, int l, int f, int t) {
   pr.newLine();
   pr.print(formatUsing("###", {static_cast<double>(l)}));
   for (int k = 1; k <= s.repCount; ++k) {
-    if (s.dupMode == 0) {
+    if (s.dupMode == DupMode::None) {
       for (int m = f; m <= t; ++m) {
         pr.moveToColumn(resultColumn(m));
         pr.print(s.resultText(m, l, k));
@@ -67,7 +67,7 @@ void printIlsData(Printer& pr, const Study& s) {
   // Only the laboratory lines are counted. A page too short for one laboratory (a page length
   // of 0 or less included) breaks before every laboratory and still ends.
   const int limit = s.pageLength - 6;
-  const int labLines = s.dupMode != 0 ? 2 * s.repCount + 1 : s.repCount + 1;
+  const int labLines = s.dupMode != DupMode::None ? 2 * s.repCount + 1 : s.repCount + 1;
   int page = 1, part = 0, used = 0;
   for (int f = 1; f <= s.matCount; f += kBlockSize) {
     const int t = std::min<int>(f + kBlockSize - 1, s.matCount);

@@ -28,7 +28,7 @@ std::string cell(const char* tmpl, float scale, double stat, double factor = 1.0
 }  // namespace
 
 void printPrecisionSummary(Printer& pr, const Study& s) {
-  const bool dayToDay = s.dupMode == 1;
+  const bool dayToDay = s.dupMode == DupMode::DayToDay;
   pr.newLine();
   pr.newLine();
   pr.moveToColumn(18);

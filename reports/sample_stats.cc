@@ -13,7 +13,7 @@ namespace {
 
 std::string intText(int v) { return freeNum(v) + " "; }
 
-bool hasDups(const Study& s, int m) { return s.dupMode != 0 && s.matDups(m) != 0; }
+bool hasDups(const Study& s, int m) { return s.dupMode != DupMode::None && s.matDups(m) != 0; }
 
 }  // namespace
 
@@ -49,14 +49,14 @@ void printMaterialStatsBlock(Printer& pr, const Study& s, int m) {
   }
 
   std::string line = "Material Mean = " + formatStatistic(kStatTemplate, scale, s.matMean(m));
-  if (dups && s.dupMode == 1)
+  if (dups && s.dupMode == DupMode::DayToDay)
     line += "     Statistics for a day-to-day experiment.";
   else if (dups)
     line += "     Statistics to remove material variability.";
   pr.printLine(line);
 
   pr.print("s(min) = " + formatStatistic(kStatTemplate, scale, s.sMin(m)));
-  if (s.dupMode == -1) {
+  if (s.dupMode == DupMode::PlanB) {
     pr.moveToColumn(25);
     pr.print("s(mat) = " + formatStatistic(kStatTemplate, scale, s.sMatDay(m)));
     pr.moveToColumn(50);
@@ -67,19 +67,19 @@ void printMaterialStatsBlock(Printer& pr, const Study& s, int m) {
   }
   pr.newLine();
 
-  if (s.dupMode == 1) {
+  if (s.dupMode == DupMode::DayToDay) {
     pr.print("s(r) = " + formatStatistic(kStatTemplate, scale, s.sMatDay(m)));
     pr.moveToColumn(25);
   }
   pr.print("s(R) = " + formatStatistic(kStatTemplate, scale, s.sR(m)));
-  if (s.dupMode == -1) {
+  if (s.dupMode == DupMode::PlanB) {
     pr.moveToColumn(44);
     pr.print("with f(1)/f(2) = " + intText(s.labCount * (s.repCount - 1)) + " and " +
              intText(s.repCount * s.labCount) + "d.f.");
   }
   pr.newLine();
 
-  if (s.dupMode == 1) {
+  if (s.dupMode == DupMode::DayToDay) {
     pr.print("r    = " + formatStatistic(kStatTemplate, scale, s.sMatDay(m), kIndexFactor));
     pr.moveToColumn(25);
   }

@@ -42,7 +42,7 @@ bool computeMaterialStats(Study& s, int m) {
   const int L = s.labCount > 0 ? s.labCount : 0;
   const int n = s.repCount;
   if (m < 1 || m > s.matCount || n < 2) return false;  // set-up guarantees n >= 2
-  const bool dups = s.dupMode != 0 && s.matDups(m) != 0;
+  const bool dups = s.dupMode != DupMode::None && s.matDups(m) != 0;
   const size_t row = static_cast<size_t>(m - 1) * L;      // first (m, l) element
   const size_t cellRow = row * static_cast<size_t>(n);    // first (m, l, k) element
 
@@ -124,7 +124,7 @@ bool computeMaterialStats(Study& s, int m) {
     if (p > 0) {
       const double vd = dsum / (2 * p * n);
       sMin = std::sqrt(vd);
-      if (s.dupMode == 1) {
+      if (s.dupMode == DupMode::DayToDay) {
         const double y = sp2 + vd / 2;
         matDay = y < vd ? std::sqrt(vd) : std::sqrt(y);
         if (between) {
@@ -151,7 +151,7 @@ bool computeMaterialStats(Study& s, int m) {
   s.sR(m) = sR;
 
   // 8. F(mat), in a Plan B study for every material.
-  if (s.dupMode == -1) {
+  if (s.dupMode == DupMode::PlanB) {
     s.fMatUndefined(m) = 0;
     if (sMin == 0 || isMissingValue(sMin)) {
       s.fMatUndefined(m) = -1;
@@ -192,7 +192,7 @@ bool computeMaterialStats(Study& s, int m) {
   }
 
   // 11.
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   s.statsChanged = true;
   return tooFew;
 }

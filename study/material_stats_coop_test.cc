@@ -138,7 +138,7 @@ TEST(MaterialStatsCoop, BothAnalysesAsDayToDayDuplicatesAgreeWithANestedAnalysis
   s.matCount = kSpecimens;
   s.labCount = kLabs;
   s.repCount = kBatches;
-  s.dupMode = 1;
+  s.dupMode = DupMode::DayToDay;
   s.setUp();
   for (int m = 1; m <= kSpecimens; ++m) {
     s.matDups(m) = 1;

@@ -17,7 +17,7 @@ Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   return s;
 }
@@ -69,7 +69,7 @@ TEST(MaterialStats, WorkedExampleWithoutDuplicates) {
   EXPECT_EQ(s.hFlag(1, 1), 0);
   EXPECT_EQ(s.hFlag(1, 2), 0);
   EXPECT_EQ(s.hFlag(1, 3), 1);
-  EXPECT_EQ(s.statsAvailable, -1);
+  EXPECT_TRUE(s.statsAvailable);
   EXPECT_TRUE(s.statsChanged);
 }
 

@@ -47,7 +47,7 @@ void prepareScaledResults(Study& s) {
   int16_t e = 0;
   for (int m = 1; m <= s.matCount; ++m) {
     float* r = s.result.raw().data() + (m - 1) * cells;
-    if (s.dupMode != 0 && s.matDups(m) != 0) {
+    if (s.dupMode != DupMode::None && s.matDups(m) != 0) {
       const float* d = s.dupResult.raw().data() + (m - 1) * cells * 2;
       for (size_t i = 0; i < cells; ++i)
         r[i] = d[2 * i] != kMissingValue ? (d[2 * i] + d[2 * i + 1]) / 2 : kMissingValue;
@@ -84,7 +84,7 @@ void rescaleStatistics(Study& s, int m, int16_t fromPower) {
   scale(s.sCellMeans(m));
   scale(s.sMin(m));
   scale(s.sR(m));
-  if (s.dupMode != 0) scale(s.sMatDay(m));
+  if (s.dupMode != DupMode::None) scale(s.sMatDay(m));
   for (int l = 1; l <= s.labCount; ++l) {
     scale(s.cellMean(m, l));
     scale(s.cellSD(m, l));

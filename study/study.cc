@@ -18,7 +18,7 @@ void Study::setUp() {
   matDups = Table<int16_t, 1>({m}, 0);
   result = Table<float, 3>({m, l, k}, kMissingValue);
   resultText = Table<std::string, 3>({m, l, k}, kMissingText);
-  if (dupMode != 0) {
+  if (dupMode != DupMode::None) {
     dupResult = Table<float, 4>({m, l, k, 2}, kMissingValue);
     dupResultText = Table<std::string, 4>({m, l, k, 2}, kMissingText);
     sMatDay = Table<double, 1>({m}, 0.0);

@@ -1,5 +1,5 @@
 // The one study ILSCALC holds for a whole run: description, entered results, statistics, the
-// critical values of h and k, and the program's state flags. Flags hold -1 (true) or 0.
+// critical values of h and k, and the program's state.
 #pragma once
 
 #include <array>
@@ -21,12 +21,19 @@ inline bool isMissingValue(double v) { return v == kMissingValue; }
 inline constexpr const char* kMissingText = "   - - - -  ";
 inline constexpr const char* kNoComment = "     (no comment)";
 
+// How a study holds duplicate results. The values are those of the .ADM file.
+enum class DupMode : int16_t {
+  None = 0,      // no duplicates
+  PlanB = -1,    // Plan B: materials with duplicate results for each replicate
+  DayToDay = 1,  // Plan B with the data of each laboratory from more than one day
+};
+
 struct Study {
   // Description and counts.
   int16_t matCount = 0;
   int16_t labCount = 0;
   int16_t repCount = 0;
-  int16_t dupMode = 0;  // 0 none, -1 Plan B, 1 Plan B day-to-day
+  DupMode dupMode = DupMode::None;
   std::string studyTitle;
   std::string coordinator;
 
@@ -37,14 +44,14 @@ struct Study {
   Table<int16_t, 1> matDups;             // m
   Table<float, 3> result;                // m, l, k
   Table<std::string, 3> resultText;      // m, l, k; always 12 characters
-  Table<float, 4> dupResult;             // m, l, k, d; only when dupMode != 0
-  Table<std::string, 4> dupResultText;   // m, l, k, d; only when dupMode != 0
+  Table<float, 4> dupResult;             // m, l, k, d; with duplicates only
+  Table<std::string, 4> dupResultText;   // m, l, k, d; with duplicates only
 
   // Statistics, in scaled units (entered value x 10^-scalePower).
   Table<int16_t, 1> scalePower, labsUsed;
   Table<double, 1> matMean, sCellMeans, sMin, sR;
-  Table<double, 1> sMatDay, fMat;                   // only when dupMode != 0
-  Table<int16_t, 1> fDf1, fDf2, fMatUndefined;      // only when dupMode != 0
+  Table<double, 1> sMatDay, fMat;                   // with duplicates only
+  Table<int16_t, 1> fDf1, fDf2, fMatUndefined;      // with duplicates only
   Table<int16_t, 2> hPct, kPct, hFlag, kFlag;       // m, l
   Table<double, 2> cellMean, cellSD, cellDev;       // m, l
   Table<float, 3> scaledResult;                     // m, l, k
@@ -54,13 +61,13 @@ struct Study {
   std::array<std::array<int16_t, 11>, 31> kCrit{};
 
   // Program state.
-  int16_t statsAvailable = 0;
-  int16_t dataEntered = 0;
-  int16_t fileOk = -1;
-  int16_t verifyEntry = 0;
+  bool statsAvailable = false;
+  bool dataEntered = false;
+  bool fileOk = true;  // false after the file test found a file missing
+  bool verifyEntry = false;
   int16_t pageLength = 66;
-  int16_t listBuilt = 0;
-  int16_t newStudy = 0;
+  bool listBuilt = false;
+  bool newStudy = false;
   // Changes not yet written to disk: set by entry, correction, comments and calculation,
   // cleared by saveData, saveComments and saveStatistics. Exit offers to save when any is set.
   bool dataChanged = false;

@@ -37,11 +37,11 @@ std::string admBytes(const Study& s) {
   w.integer(s.matCount);
   w.integer(s.labCount);
   w.integer(s.repCount);
-  w.integer(s.dupMode);
+  w.integer(static_cast<int16_t>(s.dupMode));
   w.endRecord();
   for (int m = 1; m <= s.matCount; ++m) {
     w.text(storable(s.matDescription(m)));
-    if (s.dupMode != 0) w.integer(s.matDups(m));
+    if (s.dupMode != DupMode::None) w.integer(s.matDups(m));
     w.endRecord();
   }
   for (int l = 1; l <= s.labCount; ++l) {
@@ -64,7 +64,7 @@ std::string cmtBytes(const Study& s) {
 
 std::string dtaBytes(const Study& s) {
   RecordWriter w;
-  if (s.dupMode != 0) {
+  if (s.dupMode != DupMode::None) {
     for (int m = 1; m <= s.matCount; ++m) {
       for (int l = 1; l <= s.labCount; ++l) {
         for (int k = 1; k <= s.repCount; ++k) {
@@ -152,7 +152,7 @@ Status parseAdmHeader(RecordReader& r, Study& s) {
   s.matCount = mats;
   s.labCount = labs;
   s.repCount = reps;
-  s.dupMode = dup;
+  s.dupMode = static_cast<DupMode>(dup);
   return Status::success();
 }
 
@@ -164,7 +164,7 @@ Status parseAdmRest(std::string_view bytes, const std::string& fileName, Study& 
   std::vector<std::string> desc(s.matCount), labs(s.labCount);
   std::vector<int16_t> dups(s.matCount, 0);
   for (int m = 0; m < s.matCount; ++m) {
-    if (!r.text(desc[m]) || (s.dupMode != 0 && !r.integer(dups[m]))) {
+    if (!r.text(desc[m]) || (s.dupMode != DupMode::None && !r.integer(dups[m]))) {
       return Status::failure(r.error());
     }
     if (dups[m] != 0) dups[m] = -1;
@@ -206,7 +206,7 @@ Status parseData(std::string_view bytes, const std::string& fileName, Study& s) 
   Table<float, 3> result = s.result;
   Table<std::string, 3> resultText = s.resultText;
   std::string t;
-  if (s.dupMode != 0) {
+  if (s.dupMode != DupMode::None) {
     for (int m = 1; m <= s.matCount; ++m) {
       for (int l = 1; l <= s.labCount; ++l) {
         for (int k = 1; k <= s.repCount; ++k) {

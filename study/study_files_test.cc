@@ -14,7 +14,7 @@ Study makeStudy(int mats, int labs, int reps, int dupMode) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   s.baseName = "C:\\ILSWORK\\STUDY1";
   s.admFile = s.baseName + ".ADM";
@@ -72,7 +72,7 @@ TEST(StudyFiles, AdmPlanBWithDuplicatesForMaterialAOnly) {
   EXPECT_EQ(admBytes(s), std::string("\"T\",2,3,2,-1\r\n\"A\",-1\r\n\"B\",0\r\n\"\"\r\n\"\"\r\n"
                                      "\"\"\r\n\"\"\r\n") +
                              kEnd);
-  s.dupMode = 1;
+  s.dupMode = DupMode::DayToDay;
   EXPECT_TRUE(startsWith(admBytes(s), "\"T\",2,3,2,1\r\n\"A\",-1\r\n"));
 }
 

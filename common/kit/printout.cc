@@ -93,4 +93,9 @@ bool fileTest(Console& con, const std::string& path, int16_t& fileOk) {
   return fileOk != 0;
 }
 
+bool fileTest(Console& con, const std::string& path, bool& fileOk) {
+  if (!con.files().exists(path)) fileOk = false;
+  return fileOk;
+}
+
 }  // namespace ils

@@ -28,5 +28,7 @@ bool finishPrintout(Console& con);
 
 // The file test: true when the file opens for reading. Sets fileOk to 0 when it does not.
 bool fileTest(Console& con, const std::string& path, int16_t& fileOk);
+// The same with a boolean flag, set to false when the file does not open.
+bool fileTest(Console& con, const std::string& path, bool& fileOk);
 
 }  // namespace ils

@@ -74,7 +74,7 @@ TEST(CorrectData, ValueForOneReplicateOfAMissingCell) {
   EXPECT_EQ(s.result(1, 1, 2), kMissingValue);
   EXPECT_EQ(s.resultText(1, 1, 2), kMiss);
   EXPECT_TRUE(s.dataChanged);
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
 }
 
 TEST(CorrectData, MissingValueInADuplicateMarksTheWholeCell) {

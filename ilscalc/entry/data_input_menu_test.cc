@@ -37,7 +37,7 @@ TEST(DataInputMenu, StoringWritesTheDataFile) {
   ASSERT_TRUE(runUntilSpent([&] { dataInputMenu(con, s); }));
   EXPECT_EQ(con.memFiles().read("STUDY1.DTA"),
             "12.5,\" 12.5       \"\r\n3,\"   3        \"\r\n\x1a");
-  EXPECT_EQ(s.dataEntered, -1);
+  EXPECT_TRUE(s.dataEntered);
   EXPECT_FALSE(s.dataChanged);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(con.screen().rowTrimmed(r), "") << r;
 }
@@ -47,7 +47,7 @@ TEST(DataInputMenu, LeavingWithoutStoringWritesNothing) {
   ScriptedConsole con({"i", Key::Enter, "n", "x", Key::Enter, "n", "n"});
   ASSERT_TRUE(runUntilSpent([&] { dataInputMenu(con, s); }));
   EXPECT_TRUE(con.memFiles().paths().empty());
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
 }
 
 TEST(DataInputMenu, CommentsThenStoring) {

@@ -152,7 +152,7 @@ TEST(EditComments, CommentsFileReplacesTheCommentsInMemory) {
   EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
   EXPECT_EQ(con.screen().rowTrimmed(10), "From file A");
   EXPECT_EQ(s.matComment(2), "From file B");
-  EXPECT_EQ(s.fileOk, -1);
+  EXPECT_TRUE(s.fileOk);
 }
 
 TEST(EditComments, UnsavedCommentsAreNotReplacedByTheFile) {

@@ -13,7 +13,7 @@ inline Study smallStudy(int mats, int labs, int reps, int dupMode = 0) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   s.studyTitle = "ROUND ROBIN 7";
   for (int m = 1; m <= mats; ++m) s.matDescription(m) = "Material " + materialLetter(m);

@@ -146,11 +146,11 @@ void buildEntryList(Study& s) {
     }
   }
   s.labMatList = list;
-  s.listBuilt = -1;
+  s.listBuilt = true;
 }
 
 int showEntryHeader(Console& con, Study& s) {
-  if (s.listBuilt == 0) buildEntryList(s);
+  if (!s.listBuilt) buildEntryList(s);
   con.resetRegion();
   con.clear();
   if (s.labCount < 16 && s.matCount < 16) {

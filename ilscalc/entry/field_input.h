@@ -48,7 +48,7 @@ void alignDecimalPoints(Study& s, int m);
 // Pieces of the above, for the other entry screens and for tests.
 
 // Whether material m has two results for each replicate.
-inline bool hasDuplicates(const Study& s, int m) { return s.dupMode != 0 && s.matDups(m) != 0; }
+inline bool hasDuplicates(const Study& s, int m) { return s.dupMode != DupMode::None && s.matDups(m) != 0; }
 // Stores a field's text and its value as replicate k (duplicate d, for a material with
 // duplicates) of the cell of material m and laboratory l.
 void storeResult(Study& s, int m, int l, int k, int d, const std::string& t);

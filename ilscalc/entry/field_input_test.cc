@@ -202,7 +202,7 @@ TEST(EntryHeader, ListOfLabsAndMaterials) {
   s.matDescription(2) = std::string(45, 'y');  // cut to 37
   ScriptedConsole con;
   const int top = showEntryHeader(con, s);
-  EXPECT_EQ(s.listBuilt, -1);
+  EXPECT_TRUE(s.listBuilt);
   EXPECT_EQ(con.screen().rowTrimmed(1), "LAB                                    Material");
   EXPECT_EQ(con.screen().row(2),
             " 1 Central Laboratory" + std::string(19, ' ') + "A Crude oil" + std::string(29, ' '));

@@ -95,7 +95,7 @@ CellEnd enterCell(Console& con, Study& s, int m, int l, int top, Mode mode) {
     if (skip) markCellMissing(s, m, l);
 
     bool accepted = true;
-    if (s.verifyEntry != 0) {
+    if (s.verifyEntry) {
       con.newLine();
       accepted = askYesNo(con, "Is data for this material O.K.?") != 0;
     } else {
@@ -131,7 +131,7 @@ void enterSequential(Console& con, Study& s) {
     }
   }
   con.resetRegion();
-  s.dataEntered = -1;
+  s.dataEntered = true;
   con.clear();
   for (int m = 1; m <= s.matCount; ++m) alignDecimalPoints(s, m);
 }
@@ -162,7 +162,7 @@ void enterForLab(Console& con, Study& s) {
     if (!another) break;
   }
   con.resetRegion();
-  s.dataEntered = -1;
+  s.dataEntered = true;
   con.clear();
 }
 

@@ -43,7 +43,7 @@ TEST(EnterSequential, PlainResultsAreStoredAndAligned) {
   EXPECT_EQ(s.resultText(2, 1, 2), "  20        ");
   EXPECT_EQ(s.resultText(2, 2, 1), " 100        ");
   EXPECT_EQ(s.resultText(2, 2, 2), "  0.5       ");
-  EXPECT_EQ(s.dataEntered, -1);
+  EXPECT_TRUE(s.dataEntered);
   EXPECT_TRUE(s.dataChanged);
   // The notice pause and one accept pause per cell.
   EXPECT_EQ(con.clock(), 10.0);
@@ -52,7 +52,7 @@ TEST(EnterSequential, PlainResultsAreStoredAndAligned) {
 
 TEST(EnterSequential, CellScreenShowsTheNormalisedTexts) {
   Study s = smallStudy(2, 3, 2);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   ScriptedConsole con({"y", "12.5", Key::Enter, ".5", Key::Enter});
   EXPECT_FALSE(runUntilSpent([&] { enterSequential(con, s); }));
   const Screen& sc = con.screen();
@@ -69,7 +69,7 @@ TEST(EnterSequential, CellScreenShowsTheNormalisedTexts) {
 TEST(EnterSequential, EchoIsReplacedWholeByTheText) {
   // A text kept as typed is one character shorter than its echo; nothing of the echo stays.
   Study s = smallStudy(1, 1, 2);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   ScriptedConsole con({"y", "-3", Key::Enter, " 7", Key::Enter});
   EXPECT_FALSE(runUntilSpent([&] { enterSequential(con, s); }));
   EXPECT_EQ(con.screen().rowTrimmed(5), replicateLabel(1) + "-3");
@@ -78,7 +78,7 @@ TEST(EnterSequential, EchoIsReplacedWholeByTheText) {
 
 TEST(EnterSequential, MissingValueInAMiddleFieldMarksTheWholeCell) {
   Study s = smallStudy(2, 1, 3);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   const std::vector<Typed> cellA = {"y", "5", Key::Enter, "999999", Key::Enter};
   {
     ScriptedConsole con(cellA);
@@ -90,7 +90,7 @@ TEST(EnterSequential, MissingValueInAMiddleFieldMarksTheWholeCell) {
     EXPECT_EQ(con.screen().rowTrimmed(9), "Is data for this material O.K.? (Y or N) ->");
   }
   Study t = smallStudy(2, 1, 3);
-  t.verifyEntry = -1;
+  t.verifyEntry = true;
   std::vector<Typed> all = cellA;
   for (Typed k : std::vector<Typed>{"y", "1", Key::Enter, "2", Key::Enter, "3", Key::Enter, "y"}) {
     all.push_back(k);
@@ -103,7 +103,7 @@ TEST(EnterSequential, MissingValueInAMiddleFieldMarksTheWholeCell) {
   }
   EXPECT_EQ(t.result(2, 1, 1), 1.0f);
   EXPECT_EQ(t.result(2, 1, 3), 3.0f);
-  EXPECT_EQ(t.dataEntered, -1);
+  EXPECT_TRUE(t.dataEntered);
 }
 
 TEST(EnterSequential, DuplicatesAndTheMissingValue) {
@@ -112,7 +112,7 @@ TEST(EnterSequential, DuplicatesAndTheMissingValue) {
   {
     Study s = smallStudy(2, 1, 2, -1);
     s.matDups(1) = -1;
-    s.verifyEntry = -1;
+    s.verifyEntry = true;
     ScriptedConsole con(cellA);
     EXPECT_FALSE(runUntilSpent([&] { enterSequential(con, s); }));
     const Screen& sc = con.screen();
@@ -123,7 +123,7 @@ TEST(EnterSequential, DuplicatesAndTheMissingValue) {
   }
   Study s = smallStudy(2, 1, 2, -1);
   s.matDups(1) = -1;
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   std::vector<Typed> all = cellA;
   for (Typed k : std::vector<Typed>{"y", "3", Key::Enter, "4", Key::Enter, "y"}) all.push_back(k);
   ScriptedConsole con(all);
@@ -172,7 +172,7 @@ TEST(EnterSequential, AbortKeepsWhatWasTyped) {
   EXPECT_EQ(s.resultText(1, 1, 1), " 7          ");
   EXPECT_EQ(s.result(1, 1, 2), kMissingValue);
   EXPECT_EQ(s.resultText(1, 1, 2), kMiss);
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
   expectScreenCleared(con);
 }
 
@@ -180,7 +180,7 @@ TEST(EnterSequential, EmptyFieldNotAbortedStoresZeroWithBlankText) {
   const std::vector<Typed> start = {"y", Key::Enter, "n", "4", Key::Enter};
   {
     Study s = smallStudy(1, 1, 2);
-    s.verifyEntry = -1;
+    s.verifyEntry = true;
     ScriptedConsole con(start);
     EXPECT_FALSE(runUntilSpent([&] { enterSequential(con, s); }));
     // The question is gone after the no; the empty field stays empty.
@@ -189,7 +189,7 @@ TEST(EnterSequential, EmptyFieldNotAbortedStoresZeroWithBlankText) {
     EXPECT_EQ(con.screen().rowTrimmed(6), replicateLabel(2) + " 4");
   }
   Study s = smallStudy(1, 1, 2);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   std::vector<Typed> all = start;
   all.push_back("y");
   ScriptedConsole con(all);
@@ -197,12 +197,12 @@ TEST(EnterSequential, EmptyFieldNotAbortedStoresZeroWithBlankText) {
   EXPECT_EQ(s.result(1, 1, 1), 0.0f);
   EXPECT_EQ(s.resultText(1, 1, 1), std::string(12, ' '));
   EXPECT_EQ(s.result(1, 1, 2), 4.0f);
-  EXPECT_EQ(s.dataEntered, -1);
+  EXPECT_TRUE(s.dataEntered);
 }
 
 TEST(EnterSequential, NoToVerificationEntersTheCellAgain) {
   Study s = smallStudy(1, 1, 2);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   ScriptedConsole con({"y", "1", Key::Enter, "2", Key::Enter, "n",
                        "3", Key::Enter, "4", Key::Enter, "y"});
   ASSERT_TRUE(runUntilSpent([&] { enterSequential(con, s); }));
@@ -218,7 +218,7 @@ TEST(EnterSequential, NoAtTheFirstQuestionChangesNothing) {
   EXPECT_EQ(con.screen().rowTrimmed(4),
             "Do you wish to input data for all materials in all labs? (Y or N) -> N");
   EXPECT_FALSE(s.dataChanged);
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
 }
 
 TEST(EnterSequential, KeysTypedDuringTheAcceptPauseAreKept) {
@@ -231,7 +231,7 @@ TEST(EnterSequential, KeysTypedDuringTheAcceptPauseAreKept) {
 TEST(EnterSequential, CellTallerThanTheRegionScrollsItsRows) {
   // 15 laboratories push the cell down to row 18: its 10 replicates scroll the region.
   Study s = smallStudy(2, 15, 10);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   std::vector<Typed> keys = {"y"};
   for (int k = 1; k <= 10; ++k) {
     keys.push_back(std::to_string(k));
@@ -257,7 +257,7 @@ TEST(EnterForLab, ResultsOfOneLaboratory) {
   EXPECT_EQ(s.resultText(1, 2, 2), " 10.25      ");
   EXPECT_EQ(s.result(2, 2, 2), 4.0f);
   EXPECT_EQ(s.result(1, 1, 1), kMissingValue);
-  EXPECT_EQ(s.dataEntered, -1);
+  EXPECT_TRUE(s.dataEntered);
   EXPECT_EQ(con.clock(), 6.0);
   expectScreenCleared(con);
 }
@@ -284,7 +284,7 @@ TEST(EnterForLab, ScreensOfTheLaboratoryNumberAndTheCell) {
 TEST(EnterForLab, EmptyFieldNotAbortedSkipsAhead) {
   Study s = smallStudy(2, 1, 3, -1);
   s.matDups(1) = -1;
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   const std::vector<Typed> keys = {
       "y", "1", Key::Enter,
       Key::Enter, "n",                     // A rep 1, first duplicate: the second is skipped
@@ -302,7 +302,7 @@ TEST(EnterForLab, EmptyFieldNotAbortedSkipsAhead) {
   }
   Study t = smallStudy(2, 1, 3, -1);
   t.matDups(1) = -1;
-  t.verifyEntry = -1;
+  t.verifyEntry = true;
   t.result(2, 1, 2) = 8.0f;  // kept: not asked
   std::vector<Typed> all = keys;
   all.push_back("y");
@@ -317,7 +317,7 @@ TEST(EnterForLab, EmptyFieldNotAbortedSkipsAhead) {
   EXPECT_EQ(t.dupResult(1, 1, 3, 2), kMissingValue);
   EXPECT_EQ(t.result(2, 1, 1), kMissingValue);
   EXPECT_EQ(t.result(2, 1, 2), 8.0f);
-  EXPECT_EQ(t.dataEntered, -1);
+  EXPECT_TRUE(t.dataEntered);
 }
 
 TEST(EnterForLab, AbortKeepsWhatWasTyped) {
@@ -335,13 +335,13 @@ TEST(EnterForLab, AbortKeepsWhatWasTyped) {
   ASSERT_TRUE(runUntilSpent([&] { enterForLab(con, s); }));
   EXPECT_EQ(s.result(1, 2, 1), 5.0f);
   EXPECT_EQ(s.result(1, 2, 2), kMissingValue);
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
   expectScreenCleared(con);
 }
 
 TEST(EnterForLab, AnotherLaboratory) {
   Study s = smallStudy(1, 2, 1);
-  s.verifyEntry = -1;
+  s.verifyEntry = true;
   ScriptedConsole con({"y", "2", Key::Enter, "5", Key::Enter, "y", "y",
                        "1", Key::Enter, "6", Key::Enter, "y", "n"});
   ASSERT_TRUE(runUntilSpent([&] { enterForLab(con, s); }));

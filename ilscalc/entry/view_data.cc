@@ -32,7 +32,7 @@ class LineBuilder {
 }  // namespace
 
 int labsPerPage(const Study& s) {
-  const int linesPerLab = s.dupMode != 0 ? 2 * s.repCount : s.repCount;
+  const int linesPerLab = s.dupMode != DupMode::None ? 2 * s.repCount : s.repCount;
   return std::max(1, kPageLines / std::max(1, linesPerLab));
 }
 
@@ -41,7 +41,7 @@ std::vector<std::string> labLines(const Study& s, int c, int first, int last) {
   if (number.size() < 2) number = " " + number;
   LineBuilder b(number);
   for (int k = 1; k <= s.repCount; ++k) {
-    if (s.dupMode == 0) {
+    if (s.dupMode == DupMode::None) {
       for (int i = first; i <= last; ++i) b.at(resultColumn(i), s.resultText(i, c, k));
       continue;
     }

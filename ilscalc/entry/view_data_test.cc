@@ -13,7 +13,7 @@ void fillTexts(Study& s) {
     for (int c = 1; c <= s.labCount; ++c) {
       for (int k = 1; k <= s.repCount; ++k) {
         s.resultText(i, c, k) = text12(" " + std::to_string(i * 100 + c * 10 + k));
-        if (s.dupMode != 0) {
+        if (s.dupMode != DupMode::None) {
           for (int d = 1; d <= 2; ++d) {
             s.dupResultText(i, c, k, d) =
                 text12(" " + std::to_string(i * 1000 + c * 100 + k * 10 + d));

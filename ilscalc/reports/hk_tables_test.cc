@@ -30,7 +30,7 @@ void setLab(Study& s, int m, int l, int h, int hf, int k, int kf) {
 
 TEST(HKTables, CellsMarksAndCriticalValues) {
   Study s = makeStudy(3, 3, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   // A: three laboratories; B: two, so nothing is evaluated; C: 40 laboratories use row 30.
   s.labsUsed(1) = 3;
   s.labsUsed(2) = 2;
@@ -74,7 +74,7 @@ TEST(HKTables, CellsMarksAndCriticalValues) {
 // laboratories the k grid starts on a new sheet under the repeated title lines.
 TEST(HKTables, BlocksOfElevenAndPageBreak) {
   Study s = makeStudy(12, 10, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   for (int m = 1; m <= 12; ++m)
     for (int l = 1; l <= 10; ++l) setLab(s, m, l, 0, -1, 0, -1);
 
@@ -108,7 +108,7 @@ TEST(HKTables, PageBreakRule) {
   for (BreakCase c : {BreakCase{11, 26, true}, BreakCase{11, 25, false}, BreakCase{12, 10, true},
                       BreakCase{12, 9, false}, BreakCase{1, 26, true}}) {
     Study s = makeStudy(c.mats, c.labs, 2);
-    s.statsAvailable = -1;
+    s.statsAvailable = true;
     ScriptedConsole con({" "});
     printHKTables(con, s);
     const std::string& out = con.printed().bytes;
@@ -127,7 +127,7 @@ TEST(HKTables, PageBreakRule) {
 
 TEST(HKTables, MoreThanTenReplicatesHaveNoKCriticalValue) {
   Study s = makeStudy(1, 3, 12);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   s.labsUsed(1) = 3;
   for (int l = 1; l <= 3; ++l) setLab(s, 1, l, 10, 0, 10, 0);
   ScriptedConsole con({" "});

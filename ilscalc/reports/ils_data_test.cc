@@ -28,7 +28,7 @@ void fillTexts(Study& s) {
 // Seven materials: A-E, then F and G on a new sheet headed by page 2, part 1 and the title.
 TEST(IlsData, BlocksOfFiveMaterials) {
   Study s = makeStudy(7, 1, 2);
-  s.dataEntered = -1;
+  s.dataEntered = true;
   fillTexts(s);
   s.resultText(2, 1, 2) = kMissingText;
 
@@ -62,7 +62,7 @@ TEST(IlsData, BlocksOfFiveMaterials) {
 // (1 + 3 + 3 + 3 = 10); each break repeats the material header under a new part number.
 TEST(IlsData, PageBreaksByLineCount) {
   Study s = makeStudy(1, 7, 2);
-  s.dataEntered = -1;
+  s.dataEntered = true;
   s.pageLength = 16;
   fillTexts(s);
 
@@ -85,7 +85,7 @@ TEST(IlsData, PageBreaksByLineCount) {
 // passes 59, before laboratory 15.
 TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
   Study s = makeStudy(1, 16, 3);
-  s.dataEntered = -1;
+  s.dataEntered = true;
   fillTexts(s);
   ScriptedConsole con({" "});
   printIlsData(con, s);
@@ -102,7 +102,7 @@ TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
 // material without duplicates shows its result on the first line and nothing on the second.
 TEST(IlsData, DuplicatePairs) {
   Study s = makeStudy(2, 1, 2, -1);
-  s.dataEntered = -1;
+  s.dataEntered = true;
   s.matDups(1) = -1;
   fillTexts(s);
   for (int k = 1; k <= 2; ++k)
@@ -128,7 +128,7 @@ TEST(IlsData, DuplicatePairs) {
 TEST(IlsData, PageLengthZeroOrLess) {
   for (int len : {0, -5, -32768}) {
     Study s = makeStudy(1, 2, 2);
-    s.dataEntered = -1;
+    s.dataEntered = true;
     s.pageLength = static_cast<int16_t>(len);
     fillTexts(s);
     ScriptedConsole con({" "});

@@ -26,7 +26,7 @@ void setMaterial(Study& s, int i, int e, int labs, double mean, double sMin, dou
 // digit before the point; its zero mean gives "undefined".
 TEST(PrecisionSummary, TemplatesChosenByScalePower) {
   Study s = makeStudy(3, 3, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   setMaterial(s, 1, 0, 3, 12.333333333333334, 1.1547005383792515, 1.7320508075688772);
   setMaterial(s, 2, 3, 12, 2.5, 0.01234, 0.025);
   setMaterial(s, 3, -7, 2, 0.0, 1.0, 2.0);
@@ -56,7 +56,7 @@ TEST(PrecisionSummary, TemplatesChosenByScalePower) {
 
 TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
   Study s = makeStudy(1, 4, 2, 1);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   setMaterial(s, 1, 1, 4, 5.0, 0.5, 2.0);
   s.sMatDay(1) = 1.0;
 
@@ -82,7 +82,7 @@ TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
 // "undefined" in their columns.
 TEST(PrecisionSummary, UndefinedStatistics) {
   Study s = makeStudy(2, 3, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   setMaterial(s, 1, 0, 1, 12.5, 0.25, kMissingValue);
   setMaterial(s, 2, 0, 0, kMissingValue, kMissingValue, kMissingValue);
 

@@ -46,7 +46,7 @@ TEST(PrinterMenu, RunsTheReportsAndReturns) {
 // report stops asking for materials once the printer has failed.
 TEST(PrinterMenu, PrinterFailureInMidReport) {
   Study s = makeStudy(3, 10, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   ScriptedConsole con({"s", Key::Enter, "i", " ", "a"});
   con.printed().failAfter = 400;
   EXPECT_THROW(printerMenu(con, s), ScriptEnded);
@@ -62,7 +62,7 @@ TEST(PrinterMenu, PrinterFailureInMidReport) {
   EXPECT_TRUE(again.scriptDone());
   EXPECT_EQ(again.printed().bytes.rfind(testing::headingLines(), 0), 0u);  // starts with it
   EXPECT_LE(again.printed().bytes.size(), 200u);
-  EXPECT_EQ(s.statsAvailable, -1);
+  EXPECT_TRUE(s.statsAvailable);
   EXPECT_EQ(s.labsUsed.dim(0), 3);
 }
 

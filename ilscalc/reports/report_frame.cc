@@ -15,13 +15,13 @@ void refuse(Console& con, const char* message) {
 }  // namespace
 
 bool refuseWithoutStats(Console& con, const Study& s) {
-  if (s.statsAvailable != 0) return false;
+  if (s.statsAvailable) return false;
   refuse(con, "No statistics are available. Return to the Main Menu to calculate them.");
   return true;
 }
 
 bool refuseWithoutData(Console& con, const Study& s) {
-  if (s.dataEntered != 0) return false;
+  if (s.dataEntered) return false;
   // The screen is cleared after the message too, so that it does not show through the menu
   // drawn next.
   refuse(con, "No ILS data is available. Return to Main Menu and input data.");

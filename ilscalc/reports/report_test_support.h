@@ -17,7 +17,7 @@ inline Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.studyTitle = "STUDY";
   s.setUp();
   return s;

@@ -14,7 +14,7 @@ using testing::printedLines;
 
 Study statsStudy(int mats, int labs) {
   Study s = makeStudy(mats, labs, 2);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   for (int m = 1; m <= mats; ++m) s.labsUsed(m) = static_cast<int16_t>(labs);
   return s;
 }
@@ -64,7 +64,7 @@ TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
 // block per page, so a page break (form feed and four empty lines) stands between them.
 TEST(SampleStats, WholeReportOneBlockPerPage) {
   Study s = makeStudy(2, 1, 6);
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   s.pageLength = 20;
   s.matDescription(1) = "Rubber";
   s.labsUsed(1) = 1;

@@ -43,7 +43,7 @@ Study largeStudy() {
       }
     }
   }
-  s.dataEntered = -1;
+  s.dataEntered = true;
   return s;
 }
 

@@ -44,7 +44,7 @@ void printWrapped(Console& con, const std::string& text) {
 
 void createStudy(Console& con, Study& s) {
   // 1-3. An existing study of this name is never overwritten.
-  s.fileOk = -1;
+  s.fileOk = true;
   if (fileTest(con, s.admFile, s.fileOk)) {
     con.clear();
     con.locate(4, 1);
@@ -54,7 +54,7 @@ void createStudy(Console& con, Study& s) {
     con.pause(4);
     endProgram();
   }
-  s.fileOk = -1;
+  s.fileOk = true;
 
   // 4-5. Title and counts.
   con.clear();
@@ -82,11 +82,13 @@ void createStudy(Console& con, Study& s) {
   s.studyTitle = trimBlanks(title).substr(0, 45);
 
   // 7-8. Duplicates mode.
-  s.dupMode = askYesNo(
-      con, "At least one material with duplicate results for each replicate? (Plan B Test)");
-  if (s.dupMode != 0 &&
+  s.dupMode = askYesNo(con,
+                       "At least one material with duplicate results for each replicate? (Plan B Test)")
+                  ? DupMode::PlanB
+                  : DupMode::None;
+  if (s.dupMode != DupMode::None &&
       askYesNo(con, "Was data obtained from each lab on more than one day? (Repeatability Test)")) {
-    s.dupMode = 1;
+    s.dupMode = DupMode::DayToDay;
   }
   s.admUnsaved = true;  // until enterIdentities writes the .ADM file
 }
@@ -95,7 +97,7 @@ void recallStudy(Console& con, Study& s) {
   con.clear();
   std::optional<std::string> bytes = con.files().read(s.admFile);
   if (!bytes) {
-    s.fileOk = 0;
+    s.fileOk = false;
     con.clear();
     con.locate(4, 1);
     con.printLine("No file " + s.baseName + " has been found.");
@@ -144,7 +146,7 @@ void enterIdentities(Console& con, Study& s) {
     for (int l = 1; l <= s.labCount; ++l) s.labName(l).clear();
     for (int m = 1; m <= s.matCount; ++m) {
       s.matDescription(m).clear();
-      if (s.dupMode != 0) {
+      if (s.dupMode != DupMode::None) {
         con.clear();
         con.locate(4, 1);
         con.print("Material " + materialLetter(m) + " - ");
@@ -164,7 +166,7 @@ void enterIdentities(Console& con, Study& s) {
       con.printLine();
       for (int m = 1; m <= s.matCount; ++m) {
         s.matDescription(m) = readStorableLine(con, formatUsing("####", {double(m)}) + "- ");
-        if (s.dupMode != 0) {
+        if (s.dupMode != DupMode::None) {
           s.matDups(m) = askYesNo(con, "Duplicate results for each replicate?");
           con.newLine();
         }

@@ -24,7 +24,7 @@ Study setUpStudy(int mats, int labs, int reps, int dupMode) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   return s;
 }
@@ -48,7 +48,7 @@ TEST(CreateStudy, AsksTitleCountsAndDuplicatesMode) {
   EXPECT_EQ(s.matCount, 2);
   EXPECT_EQ(s.labCount, 3);
   EXPECT_EQ(s.repCount, 2);
-  EXPECT_EQ(s.dupMode, 0);
+  EXPECT_EQ(s.dupMode, DupMode::None);
   const Screen& sc = con.screen();
   EXPECT_EQ(sc.rowTrimmed(4), "Enter a descriptive title of the ILS test (limit is 45 characters,");
   EXPECT_EQ(sc.rowTrimmed(5), "     counting spaces):   Copper in steel");
@@ -68,7 +68,7 @@ TEST(CreateStudy, DuplicatesModeFromTheTwoQuestions) {
     ScriptedConsole con({"T\r", "1\r", "1\r", "2\r", answers});
     Study s = named();
     createStudy(con, s);
-    EXPECT_EQ(s.dupMode, mode) << answers;
+    EXPECT_EQ(s.dupMode, static_cast<DupMode>(mode)) << answers;
   }
   ScriptedConsole con({"T\r", "1\r", "1\r", "2\r", "y"});
   Study s = named();
@@ -186,7 +186,7 @@ TEST(RecallStudy, ShowsTheTitleAndAsksForConfirmation) {
   EXPECT_EQ(r.matCount, 2);
   EXPECT_EQ(r.labCount, 3);
   EXPECT_EQ(r.repCount, 2);
-  EXPECT_EQ(r.dupMode, -1);
+  EXPECT_EQ(r.dupMode, DupMode::PlanB);
   EXPECT_EQ(yes.screen().rowTrimmed(4), "");
 
   // The rest of the file, after the set-up.
@@ -384,10 +384,10 @@ TEST(IlscalcStudyFiles, RecallLoadsEveryFileAndShowsTheMainMenu) {
   }
   Study r;
   EXPECT_THROW(runIlscalc(second, r), ScriptEnded);
-  EXPECT_EQ(r.newStudy, 0);
-  EXPECT_EQ(r.dataEntered, -1);
-  EXPECT_EQ(r.statsAvailable, -1);
-  EXPECT_EQ(r.fileOk, -1);
+  EXPECT_FALSE(r.newStudy);
+  EXPECT_TRUE(r.dataEntered);
+  EXPECT_TRUE(r.statsAvailable);
+  EXPECT_TRUE(r.fileOk);
   EXPECT_FALSE(hasUnsavedWork(r));
   // "Copper in steel" has 15 characters: 40 - 16/2 = 32.
   EXPECT_EQ(second.screen().text(3, 32, 15), "Copper in steel");

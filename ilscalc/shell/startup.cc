@@ -35,9 +35,9 @@ void setStudyFileNames(Study& s, const std::string& prefix, const std::string& t
 
 void runIlscalc(Console& con, Study& s) {
   // 1. Program state.
-  s.fileOk = -1;
-  s.statsAvailable = 0;
-  s.dataEntered = 0;
+  s.fileOk = true;
+  s.statsAvailable = false;
+  s.dataEntered = false;
   s.pageLength = 66;
 
   // 2-3. Data directory.
@@ -68,16 +68,16 @@ void runIlscalc(Console& con, Study& s) {
 
   // 8. Initial Menu.
   con.clear();
-  s.listBuilt = 0;
+  s.listBuilt = false;
   s.menuTitle = "Initial Menu";
   const int choice =
       menuChoice(con, s.menuTitle, {"create new ILS data files", "recall old ILS data files"});
   if (choice == 1) {
     createStudy(con, s);
-    s.newStudy = -1;
+    s.newStudy = true;
   } else {
     recallStudy(con, s);
-    s.newStudy = 0;
+    s.newStudy = false;
   }
 
   // 9. At least two replicates.
@@ -104,7 +104,7 @@ void runIlscalc(Console& con, Study& s) {
 
   // 13. Verification of data entry.
   s.verifyEntry =
-      askYesNo(con, "Do you wish to verify each lab-material data set before it is entered?");
+      askYesNo(con, "Do you wish to verify each lab-material data set before it is entered?") != 0;
   con.clear();
 
   mainMenu(con, s);

@@ -29,7 +29,7 @@ TEST(IlscalcStartup, FirstScreen) {
   EXPECT_EQ(sc.cursorRow(), 7);
   EXPECT_EQ(sc.cursorCol(), 49);
   EXPECT_EQ(s.pageLength, 66);
-  EXPECT_EQ(s.fileOk, -1);
+  EXPECT_TRUE(s.fileOk);
 }
 
 TEST(IlscalcStartup, DirectoryAndFileNameDialogue) {

@@ -53,14 +53,14 @@ bool writeReported(Console& con, const std::string& path, const std::string& byt
 // Reads an optional file: nullopt when it is missing. Keeps the fileOk protocol.
 std::optional<std::string> readOptional(Console& con, Study& s, const std::string& path) {
   std::optional<std::string> bytes = con.files().read(path);
-  if (!bytes) s.fileOk = 0;
+  if (!bytes) s.fileOk = false;
   return bytes;
 }
 
 using Parser = Status (*)(std::string_view, const std::string&, Study&);
 
 // An optional file parsed into `s`: true when it was read and taken over. A malformed one is
-// reported and the study goes on without `what`. Ends with fileOk = -1.
+// reported and the study goes on without `what`. Ends with fileOk set.
 bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
                   const char* what) {
   bool taken = false;
@@ -69,7 +69,7 @@ bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
     taken = read.ok();
     if (!taken) reportUnreadable(con, path, read.message(), what);
   }
-  s.fileOk = -1;
+  s.fileOk = true;
   return taken;
 }
 
@@ -91,7 +91,7 @@ bool saveComments(Console& con, Study& s) {
 
 bool saveData(Console& con, Study& s) {
   if (!writeReported(con, s.dtaFile, dtaBytes(s))) return false;
-  s.dataEntered = -1;
+  s.dataEntered = true;
   s.dataChanged = false;
   return true;
 }
@@ -99,7 +99,7 @@ bool saveData(Console& con, Study& s) {
 bool saveStatistics(Console& con, Study& s) {
   bool ok = writeReported(con, s.staFile, staBytes(s));
   if (ok) s.statsChanged = false;
-  s.fileOk = -1;
+  s.fileOk = true;
   return ok;
 }
 
@@ -131,14 +131,14 @@ bool loadComments(Console& con, Study& s) {
 
 bool loadData(Console& con, Study& s) {
   if (!loadOptional(con, s, s.dtaFile, parseData, "results")) return false;
-  s.dataEntered = -1;
+  s.dataEntered = true;
   s.dataChanged = false;
   return true;
 }
 
 bool loadStatistics(Console& con, Study& s) {
   if (!loadOptional(con, s, s.staFile, parseStatistics, "statistics")) return false;
-  s.statsAvailable = -1;
+  s.statsAvailable = true;
   s.statsChanged = false;
   return true;
 }
@@ -157,11 +157,11 @@ void saveStudyFiles(Console& con, Study& s) {
   if (s.admUnsaved && save(s.admFile, admBytes(s))) s.admUnsaved = false;
   if (save(s.cmtFile, cmtBytes(s))) s.commentsChanged = false;
   if (save(s.dtaFile, dtaBytes(s))) {
-    s.dataEntered = -1;
+    s.dataEntered = true;
     s.dataChanged = false;
   }
   if (save(s.staFile, staBytes(s))) s.statsChanged = false;
-  s.fileOk = -1;
+  s.fileOk = true;
   if (!failures.empty()) reportWriteFailures(con, failures);
   con.clear();
 }

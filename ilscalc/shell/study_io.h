@@ -31,7 +31,7 @@ void readAdmRest(Console& con, Study& s);
 
 // Optional files: a missing file is silent and changes nothing; a malformed one is reported
 // with its name and the study goes on without it. True when the file was read and taken over.
-// Each ends with fileOk = -1.
+// Each ends with fileOk set.
 bool loadComments(Console& con, Study& s);
 bool loadData(Console& con, Study& s);        // sets dataEntered when read
 bool loadStatistics(Console& con, Study& s);  // sets statsAvailable when read

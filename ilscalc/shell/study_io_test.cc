@@ -16,7 +16,7 @@ Study makeStudy(int mats, int labs, int reps, int dupMode) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   s.baseName = "C:\\ILSWORK\\STUDY1";
   s.admFile = s.baseName + ".ADM";
@@ -82,9 +82,9 @@ TEST(StudyFiles, EveryFileReadsBackWhatWasSaved) {
   EXPECT_EQ(r.kFlag.raw(), s.kFlag.raw());
   EXPECT_EQ(r.cellSD.raw(), s.cellSD.raw());
   EXPECT_EQ(r.scaledResult.raw(), s.scaledResult.raw());
-  EXPECT_EQ(r.dataEntered, -1);
-  EXPECT_EQ(r.statsAvailable, -1);
-  EXPECT_EQ(r.fileOk, -1);
+  EXPECT_TRUE(r.dataEntered);
+  EXPECT_TRUE(r.statsAvailable);
+  EXPECT_TRUE(r.fileOk);
 }
 
 TEST(StudyFiles, ReadersAcceptHandWrittenFiles) {
@@ -119,9 +119,9 @@ TEST(StudyFiles, MissingOptionalFilesAreSilent) {
   EXPECT_FALSE(loadComments(con, s));
   EXPECT_FALSE(loadData(con, s));
   EXPECT_FALSE(loadStatistics(con, s));
-  EXPECT_EQ(s.fileOk, -1);
-  EXPECT_EQ(s.dataEntered, 0);
-  EXPECT_EQ(s.statsAvailable, 0);
+  EXPECT_TRUE(s.fileOk);
+  EXPECT_FALSE(s.dataEntered);
+  EXPECT_FALSE(s.statsAvailable);
   EXPECT_EQ(s.matComment(1), kNoComment);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(con.screen().rowTrimmed(r), "");
 }
@@ -156,9 +156,9 @@ TEST(StudyFiles, DamagedOptionalFileIsReportedAndLeftOut) {
                                                : loadComments(con, s);
     EXPECT_FALSE(taken);
     EXPECT_TRUE(con.scriptDone());  // the message waited for the key
-    EXPECT_EQ(s.fileOk, -1);
-    EXPECT_EQ(s.dataEntered, 0);
-    EXPECT_EQ(s.statsAvailable, 0);
+    EXPECT_TRUE(s.fileOk);
+    EXPECT_FALSE(s.dataEntered);
+    EXPECT_FALSE(s.statsAvailable);
     EXPECT_EQ(s.result(1, 1, 1), kMissingValue);
     EXPECT_EQ(s.resultText(1, 1, 1), kMissingText);
     EXPECT_EQ(s.matMean(1), 0.0);
@@ -261,7 +261,7 @@ TEST(StudyFiles, SaveStudyFilesWritesThreeFilesAndClearsTheFlags) {
   EXPECT_EQ(countLines(*con.memFiles().read(s.staFile)), 28);
   EXPECT_FALSE(con.memFiles().read(s.admFile));  // the .ADM file is not rewritten
   EXPECT_FALSE(hasUnsavedWork(s));
-  EXPECT_EQ(s.dataEntered, -1);
+  EXPECT_TRUE(s.dataEntered);
   EXPECT_EQ(con.screen().rowTrimmed(4), "");
 }
 
@@ -276,7 +276,7 @@ TEST(StudyFiles, FailedSaveKeepsTheStudyAndTheEarlierFiles) {
   EXPECT_TRUE(con.scriptDone());
   EXPECT_EQ(*con.memFiles().read(s.dtaFile), "earlier");
   EXPECT_TRUE(s.dataChanged);
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
   EXPECT_EQ(s.result(1, 1, 1), 7.0f);
 
   // The message names each file and the reason; shown again to check its rows.
@@ -308,7 +308,7 @@ TEST(StudyFiles, SingleWritersReportTheirOwnFailure) {
   EXPECT_TRUE(con.scriptDone());
   EXPECT_TRUE(s.commentsChanged);
   EXPECT_TRUE(s.statsChanged);
-  EXPECT_EQ(s.dataEntered, 0);
+  EXPECT_FALSE(s.dataEntered);
 }
 
 TEST(StudyFiles, AdmWhoseFirstWriteFailedIsWrittenByTheNextSave) {

@@ -73,7 +73,7 @@ void computeMaterialStats(Console& con, Study& s, int m) {
 
 void calculateMenu(Console& con, Study& s) {
   showPleaseWait(con);
-  if (s.dataEntered == 0) {
+  if (!s.dataEntered) {
     con.clear();
     con.locate(4, 1);
     con.print("No ILS data has been entered into this program. Input data.");

@@ -37,7 +37,7 @@ Study makeStudy(int mats = 2) {
     s.result(2, 2, 1) = 510;
     s.result(2, 2, 2) = 530;
   }
-  s.dataEntered = -1;
+  s.dataEntered = true;
   return s;
 }
 
@@ -56,13 +56,13 @@ int countLines(const std::string& bytes) {
 
 TEST(CalculateMenu, RefusesWithoutData) {
   Study s = makeStudy();
-  s.dataEntered = 0;
+  s.dataEntered = false;
   ScriptedConsole con;
   calculateMenu(con, s);
   EXPECT_EQ(con.screen().rowTrimmed(4),
             "No ILS data has been entered into this program. Input data.");
   EXPECT_EQ(con.clock(), 4);
-  EXPECT_EQ(s.statsAvailable, 0);
+  EXPECT_FALSE(s.statsAvailable);
 }
 
 TEST(CalculateMenu, ListsMaterialsAndScalesOnEntry) {
@@ -89,7 +89,7 @@ TEST(CalculateMenu, TooManyForTheListShowsTheNotice) {
   s.repCount = 2;
   s.setUp();
   s.result(1, 1, 1) = 1;
-  s.dataEntered = -1;
+  s.dataEntered = true;
   ScriptedConsole con;
   run(con, s);
   EXPECT_EQ(con.screen().rowTrimmed(3), "You have specified more than 15 labs or test materials.");
@@ -143,7 +143,7 @@ TEST(CalculateMenu, AllMaterialsThenStore) {
   EXPECT_EQ(go.screen().rowTrimmed(3),
             "Do you wish to view the results for a material on the screen? (Y or N) ->");
   EXPECT_EQ(go.clock(), 5 + 2);  // the notice for B and "Data not now available" for C
-  EXPECT_EQ(t.statsAvailable, -1);
+  EXPECT_TRUE(t.statsAvailable);
   EXPECT_TRUE(t.statsChanged);
   EXPECT_EQ(t.labsUsed(2), 2);
   EXPECT_EQ(t.hPct(1, 3), 109);
@@ -251,7 +251,7 @@ TEST(CalculateMenu, ExitWithoutStoring) {
 
 TEST(CalculateMenu, MainMenuItemTwoOpensIt) {
   Study s = makeStudy();
-  s.dataEntered = 0;
+  s.dataEntered = false;
   ScriptedConsole con({"c", Key::Enter});
   try {
     mainMenu(con, s);

@@ -11,7 +11,7 @@ namespace {
 
 std::string intText(int v) { return freeNum(v) + " "; }
 
-bool hasDups(const Study& s, int m) { return s.dupMode != 0 && s.matDups(m) != 0; }
+bool hasDups(const Study& s, int m) { return s.dupMode != DupMode::None && s.matDups(m) != 0; }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void showMaterialStats(Console& con, const Study& s, int m) {
   }
 
   con.print("Material Mean = " + formatStatistic(kStatTemplate, scale, s.matMean(m)));
-  if (dups && s.dupMode == 1)
+  if (dups && s.dupMode == DupMode::DayToDay)
     con.printLine("   Statistics for a day-to-day experiment.");
   else if (dups)
     con.printLine("   Statistics with material variability removed.");
@@ -62,19 +62,19 @@ void showMaterialStats(Console& con, const Study& s, int m) {
 
   con.print("s(min) = " + formatStatistic(kStatTemplate, scale, s.sMin(m)));
   if (dups) {
-    if (s.dupMode == -1) {
+    if (s.dupMode == DupMode::PlanB) {
       con.moveToColumn(25);
       con.print("s(mat) = " + formatStatistic(kStatTemplate, scale, s.sMatDay(m)));
     }
     if (s.fMatUndefined(m) != 0) {
       con.moveToColumn(50);
       con.printLine("F(mat) is undefined");
-    } else if (s.dupMode == -1) {
+    } else if (s.dupMode == DupMode::PlanB) {
       con.moveToColumn(50);
       con.printLine("F(mat) = " + formatUsing("###.##", {s.fMat(m)}));
     }
   }
-  if (dups && s.dupMode == -1) {
+  if (dups && s.dupMode == DupMode::PlanB) {
     con.moveToColumn(46);
     con.printLine("with f(1)/f(2) = " + intText(s.fDf1(m)) + " and " + intText(s.fDf2(m)) +
                   "d.f.");
@@ -82,13 +82,13 @@ void showMaterialStats(Console& con, const Study& s, int m) {
     con.newLine();
   }
 
-  if (s.dupMode == 1) {
+  if (s.dupMode == DupMode::DayToDay) {
     con.print("s(r) = " + formatStatistic(kStatTemplate, scale, s.sMatDay(m)));
     con.moveToColumn(25);
   }
   con.printLine("s(R) = " + formatStatistic(kStatTemplate, scale, s.sR(m)));
 
-  if (s.dupMode == 1) {
+  if (s.dupMode == DupMode::DayToDay) {
     con.print("r    = " + formatStatistic(kStatTemplate, scale, s.sMatDay(m), kIndexFactor));
     con.moveToColumn(25);
   }

@@ -18,7 +18,7 @@ Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
   s.matCount = static_cast<int16_t>(mats);
   s.labCount = static_cast<int16_t>(labs);
   s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<int16_t>(dupMode);
+  s.dupMode = static_cast<DupMode>(dupMode);
   s.setUp();
   return s;
 }

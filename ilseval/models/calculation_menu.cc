@@ -92,7 +92,7 @@ void calculationMenu(Console& con, EvalData& d) {
       break;
     }
   }
-  d.calcMenuUsed = -1;
+  d.calcMenuUsed = true;
 }
 
 }  // namespace ils

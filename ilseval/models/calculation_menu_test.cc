@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
@@ -29,14 +29,14 @@ TEST(CalculationMenu, RefusesWithoutData) {
   ScriptedConsole back({"x"});
   calculationMenu(back, d);
   EXPECT_EQ(back.screen().rowTrimmed(1), "");
-  EXPECT_EQ(d.calcMenuUsed, 0);
+  EXPECT_FALSE(d.calcMenuUsed);
 }
 
 TEST(CalculationMenu, RefusesUnsortedData) {
   EvalData d = sortedData();
-  d.dataSorted = 0;
-  d.dataEntered = 0;
-  d.dataTransferred = -1;
+  d.dataSorted = false;
+  d.dataEntered = false;
+  d.dataTransferred = true;
   ScriptedConsole con;
   EXPECT_THROW(calculationMenu(con, d), ScriptEnded);
   const Screen& s = con.screen();
@@ -48,7 +48,7 @@ TEST(CalculationMenu, RefusesUnsortedData) {
             "trends exhibited in the statistics help you select the correct model.");
   ScriptedConsole back({"x"});
   calculationMenu(back, d);
-  EXPECT_EQ(d.calcMenuUsed, 0);
+  EXPECT_FALSE(d.calcMenuUsed);
 }
 
 TEST(CalculationMenu, MenuAndLeavingIt) {
@@ -67,8 +67,8 @@ TEST(CalculationMenu, MenuAndLeavingIt) {
 
   ScriptedConsole leave({"x", Key::Enter});
   calculationMenu(leave, d);
-  EXPECT_EQ(d.calcMenuUsed, -1);
-  EXPECT_EQ(d.constDone, 0);
+  EXPECT_TRUE(d.calcMenuUsed);
+  EXPECT_FALSE(d.constDone);
   EXPECT_EQ(leave.screen().rowTrimmed(5), "");
 }
 
@@ -108,8 +108,8 @@ TEST(CalculationMenu, HelpScreen) {
   // A key returns to the menu; the help ran no model.
   ScriptedConsole back({"h", Key::Enter, "x", "x", Key::Enter});
   calculationMenu(back, d);
-  EXPECT_EQ(d.calcMenuUsed, -1);
-  EXPECT_EQ(d.constDone | d.relDone | d.genDone, 0);
+  EXPECT_TRUE(d.calcMenuUsed);
+  EXPECT_FALSE(d.constDone || d.relDone || d.genDone);
 }
 
 TEST(CalculationMenu, RunsEachModelAndReturnsToTheMenu) {
@@ -118,11 +118,11 @@ TEST(CalculationMenu, RunsEachModelAndReturnsToTheMenu) {
   ScriptedConsole con({"c", Key::Enter, " ", "r", Key::Enter, " ", "g", Key::Enter, " ", " ", " ",
                        " ", "x", Key::Enter});
   calculationMenu(con, d);
-  EXPECT_EQ(d.constDone, -1);
-  EXPECT_EQ(d.relDone, -1);
-  EXPECT_EQ(d.genDone, -1);
-  EXPECT_EQ(d.calcMenuUsed, -1);
-  EXPECT_EQ(d.reproCaution, -1);
+  EXPECT_TRUE(d.constDone);
+  EXPECT_TRUE(d.relDone);
+  EXPECT_TRUE(d.genDone);
+  EXPECT_TRUE(d.calcMenuUsed);
+  EXPECT_TRUE(d.reproCaution);
   EXPECT_NEAR(d.relReproFrac, 0.10199, 1e-5);
 
   // Models in any order and again: each run replaces its constants.

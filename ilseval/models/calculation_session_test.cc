@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
-#include "ilseval/shell/ilseval.h"
+#include "eval/model_test_data.h"
+#include "ilseval/ilseval.h"
 
 namespace ils {
 namespace {
@@ -55,7 +55,7 @@ TEST(CalculationSession, UnsortedDataAreRefusedUntilSorted) {
   EXPECT_EQ(con.screen().rowTrimmed(1),
             "The input statistical data should be arranged in order of increasing");
   EXPECT_EQ(d.evalCount, 5);
-  EXPECT_EQ(d.calcMenuUsed, 0);
+  EXPECT_FALSE(d.calcMenuUsed);
 }
 
 TEST(CalculationSession, ModelsThenPrintout) {
@@ -69,8 +69,8 @@ TEST(CalculationSession, ModelsThenPrintout) {
   EXPECT_FALSE(run(con, d));
   EXPECT_TRUE(con.scriptDone());
   EXPECT_EQ(con.screen().text(5, 36, 9), "Main Menu");
-  EXPECT_EQ(d.calcMenuUsed, -1);
-  EXPECT_EQ(d.constDone & d.relDone & d.genDone, -1);
+  EXPECT_TRUE(d.calcMenuUsed);
+  EXPECT_TRUE(d.constDone && d.relDone && d.genDone);
 
   // The printout against sums written here, on the values the transfer produced.
   const int n = d.evalCount;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
@@ -50,15 +50,15 @@ TEST(ConstantModelScreen, RisingReproducibilityShowsTheCautionAndEstimates) {
               // RMS 3.32475563, times 2.79999995 is 9.30931561, r-square 0.99338022.
               "Between-lab      3.32475563          9.30931561       0.99338022", ""});
   EXPECT_EQ(con.screen().rowTrimmed(25), std::string(19, ' ') + "Touch any key to continue");
-  EXPECT_EQ(d.constDone, 0);  // set only when the screen is left
+  EXPECT_FALSE(d.constDone);  // set only when the screen is left
 }
 
 TEST(ConstantModelScreen, LeavingSetsTheDoneFlagAndClears) {
   EvalData d = makeEvalData(kMeans, kRising);
   ScriptedConsole con({"x"});
   constantModel(con, d);
-  EXPECT_EQ(d.constDone, -1);
-  EXPECT_EQ(d.reproCaution, -1);
+  EXPECT_TRUE(d.constDone);
+  EXPECT_TRUE(d.reproCaution);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");
   EXPECT_EQ(con.screen().rowTrimmed(25), "");
 }

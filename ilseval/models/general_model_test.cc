@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
@@ -114,7 +114,7 @@ TEST(GeneralModelScreen, FitsStoredAndMinimumScreensOnlyWithMinimumSDs) {
   EvalData d = exactModelData();
   ScriptedConsole con({"x", "x", "x", "x"});
   generalModel(con, d);
-  EXPECT_EQ(d.genDone, -1);
+  EXPECT_TRUE(d.genDone);
   EXPECT_NEAR(d.genReproSD.aC, 0.5, 1e-12);
   EXPECT_NEAR(d.genReproR.bR, 0.02 * 2.799999952316284, 1e-14);
   EXPECT_EQ(d.genMinSD.aC, 0);  // untouched without minimum SDs
@@ -237,7 +237,7 @@ TEST(GeneralModelScreen, TooWideMeansPushTheRestOfTheirRowRight) {
   d.genReproSD = {30, 0, 0, 1.0 / 20000};
   for (int keys = 0; keys < 2; ++keys) {
     ScriptedConsole con(std::vector<Typed>(static_cast<size_t>(keys), "k"));
-    EXPECT_THROW(showGeneralFit(con, d, "reproSD"), ScriptEnded);
+    EXPECT_THROW(showGeneralFit(con, d, GeneralStat::ReproSD), ScriptEnded);
     const Screen& s = con.screen();
     const int first = keys == 0 ? 1 : 17, last = keys == 0 ? 16 : 19;
     for (int i = first; i <= last; ++i) {
@@ -273,7 +273,7 @@ TEST(GeneralModelScreen, RowsWrappedByWideValuesCountTowardsThePage) {
   const std::string continued = at({{58, "%10000000.00000000"}});
   for (int keys = 0; keys < 3; ++keys) {
     ScriptedConsole con(std::vector<Typed>(static_cast<size_t>(keys), "k"));
-    EXPECT_THROW(showGeneralFit(con, d, "reproSD"), ScriptEnded);
+    EXPECT_THROW(showGeneralFit(con, d, GeneralStat::ReproSD), ScriptEnded);
     const Screen& s = con.screen();
     if (keys == 0) {
       EXPECT_EQ(s.rowTrimmed(9), first);

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "common/console/scripted_console.h"
+#include "eval/model_test_data.h"
 #include "ilseval/models/calculation_menu.h"
-#include "ilseval/models/model_test_data.h"
 #include "ilseval/models/print_results.h"
 
 namespace ils {
@@ -24,9 +24,9 @@ EvalData transferred() {
   EvalData d = makeEvalData({5.2 * 0.1, 2.31, 7.95, 24.6, 8.13 * 10},
                             {4.8 * 0.01, 0.091, 0.23, 0.61, 1.95},
                             {2.1 * 0.01, 0.04, 0.095, 0.27, 0.83}, "COPPER IN BRASS 1987");
-  d.dataEntered = 0;
-  d.dataTransferred = -1;
-  d.dataSaved = 0;
+  d.dataEntered = false;
+  d.dataTransferred = true;
+  d.dataSaved = false;
   return d;
 }
 
@@ -62,7 +62,7 @@ TEST(ModelResults, FiveMaterialsThroughMenuAndPrintout) {
   ScriptedConsole con({"c", Key::Enter, " ", "r", Key::Enter, " ", " ", "g", Key::Enter, " ", " ",
                        " ", " ", " ", " ", "x", Key::Enter, " "});
   calculationMenu(con, d);
-  EXPECT_EQ(d.calcMenuUsed, -1);
+  EXPECT_TRUE(d.calcMenuUsed);
   printResults(con, d);
   const std::vector<std::string> p = lines(con.printed().bytes);
 

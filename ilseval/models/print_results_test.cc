@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/constant_fit.h"
-#include "ilseval/models/general_fit.h"
-#include "ilseval/models/model_math.h"
-#include "ilseval/models/model_test_data.h"
-#include "ilseval/models/relative_fit.h"
+#include "eval/constant_fit.h"
+#include "eval/general_fit.h"
+#include "eval/model_math.h"
+#include "eval/model_test_data.h"
+#include "eval/relative_fit.h"
 
 namespace ils {
 namespace {
@@ -64,9 +64,9 @@ EvalData exactModelData() {
   std::vector<double> sds;
   for (double m : means) sds.push_back(modelSD(m, 0.5, 0.02));
   EvalData d = makeEvalData(means, sds, {}, "ROUND ROBIN 7");
-  d.genReproSD = fitGeneralModel(d, "reproSD");
-  d.genReproR = fitGeneralModel(d, "reproR");
-  d.genDone = -1;
+  d.genReproSD = fitGeneralModel(d, GeneralStat::ReproSD);
+  d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
+  d.genDone = true;
   return d;
 }
 
@@ -150,9 +150,9 @@ TEST(PrintResults, GeneralModelAloneWithoutMinimumSDs) {
 
 TEST(PrintResults, MinimumSectionFollowsWithItsDate) {
   EvalData d = exactModelData();
-  d.hasMinSD = -1;
+  d.hasMinSD = true;
   for (int i = 1; i <= 5; ++i) d.evalMinSD[i] = modelSD(d.evalMean[i], 0.2, 0.01);
-  d.genMinSD = fitGeneralModel(d, "minSD");
+  d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
   std::vector<std::string> got = print(d);
   size_t dates = 0, sections = 0;
   for (size_t i = 0; i < got.size(); ++i) {
@@ -191,7 +191,7 @@ TEST(PrintResults, ConstantSectionWithCautionsAndStandardErrors) {
   EvalData d = makeEvalData({10, 20, 30, 40, 50}, {1.1, 1.9, 3.2, 3.9, 5.0},
                             {0.5, 0.9, 1.6, 2.0, 2.5}, "ROUND ROBIN 7");
   computeConstantModel(d);
-  d.constDone = -1;
+  d.constDone = true;
   // Chosen so that the double product 0.20625 x 2.8 would print 5.78E-01 but the
   // single-precision one prints 5.77E-01.
   d.constReproSE = 0.20625000217955583;
@@ -222,7 +222,7 @@ TEST(PrintResults, ConstantSectionWithCautionsAndStandardErrors) {
 TEST(PrintResults, ConstantSectionShowsAnUndefinedTest) {
   EvalData d = makeEvalData({10, 20}, {3, 4}, {}, "ROUND ROBIN 7");
   computeConstantModel(d);
-  d.constDone = -1;
+  d.constDone = true;
   std::vector<std::string> got = print(d);
   expectLines(got, 3,
               {"Constant Precision Model for method precision.", "",
@@ -243,7 +243,7 @@ EvalData relativeData(int n, bool withMin) {
   }
   EvalData d = makeEvalData(means, sds, withMin ? mins : std::vector<double>{}, "ROUND ROBIN 7");
   computeRelativeModel(d);
-  d.relDone = -1;
+  d.relDone = true;
   return d;
 }
 
@@ -308,7 +308,7 @@ TEST(PrintResults, SectionsInOrderConstantRelativeGeneral) {
   EvalData d = exactModelData();
   computeConstantModel(d);
   computeRelativeModel(d);
-  d.constDone = d.relDone = -1;
+  d.constDone = d.relDone = true;
   std::vector<std::string> got = print(d);
   std::vector<size_t> at;
   for (size_t i = 0; i < got.size(); ++i) {

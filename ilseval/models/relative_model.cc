@@ -3,22 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "common/kit/numfmt.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
+#include "eval/relative_fit.h"
 #include "ilseval/models/model_text.h"
-#include "ilseval/models/relative_fit.h"
+#include "reports/eval_model_parts.h"
 
 namespace ils {
-
-std::string percentText(double percent) { return numOrUndefined("####.## %", percent); }
-
-std::string relativeRow(int entry, double mean, double sd, double calc) {
-  // The row template " ###  ####.########  ####.########  ####.########" field by field, so
-  // that an undefined value shows as such in its own field.
-  return " " + formatUsing("###", {static_cast<double>(entry)}) + "  " +
-         numOrUndefined(kValueTemplate, mean) + "  " + numOrUndefined(kValueTemplate, sd) + "  " +
-         numOrUndefined(kValueTemplate, calc);
-}
 
 namespace {
 
@@ -79,7 +69,7 @@ void relativeModel(Console& con, EvalData& d) {
 
   con.resetRegion();
   con.clear();
-  d.relDone = -1;
+  d.relDone = true;
 }
 
 }  // namespace ils

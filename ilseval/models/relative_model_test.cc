@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
@@ -75,12 +75,12 @@ TEST(RelativeModelScreen, NineteenRowsNeedNoWaitInsideTheList) {
   EvalData d = proportional(19);
   ScriptedConsole con({"x"});  // the one key ends the list
   relativeModel(con, d);
-  EXPECT_EQ(d.relDone, -1);
+  EXPECT_TRUE(d.relDone);
   EvalData twenty = proportional(20);
   ScriptedConsole con2({"x"});  // a key for the page break, none for the end
   EXPECT_THROW(relativeModel(con2, twenty), ScriptEnded);
   EXPECT_EQ(con2.screen().rowTrimmed(5), "   1   200.00000000    20.00000000    20.00000000");
-  EXPECT_EQ(twenty.relDone, 0);
+  EXPECT_FALSE(twenty.relDone);
 }
 
 TEST(RelativeModelScreen, MinimumListFollows) {
@@ -101,7 +101,7 @@ TEST(RelativeModelScreen, MinimumListFollows) {
   EXPECT_EQ(done.screen().regionTop(), 1);
   EXPECT_EQ(done.screen().regionBottom(), 25);
   EXPECT_EQ(done.screen().rowTrimmed(25), "");
-  EXPECT_EQ(d.relDone, -1);
+  EXPECT_TRUE(d.relDone);
 }
 
 TEST(RelativeModelScreen, RootMeanSquarePercent) {

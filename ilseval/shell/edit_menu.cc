@@ -150,7 +150,7 @@ void changeData(Console& con, EvalData& d) {
       con.clear();
       return;
     }
-    d.dataSaved = 0;
+    d.dataSaved = false;
     con.clear();
     const std::vector<std::string> shown = layOutRow(editRow(d, in, 3, 2));
     for (size_t k = 0; k < shown.size(); ++k) {
@@ -190,7 +190,7 @@ void addData(Console& con, EvalData& d) {
     con.clear();
     return;
   }
-  d.dataSaved = 0;
+  d.dataSaved = false;
   const int m = n + k;
   con.print("Data for ");
   printNum(con, n);
@@ -272,7 +272,7 @@ void deleteData(Console& con, EvalData& d) {
                   "None of these three can be deleted.", "", "Touch any key to continue."});
       continue;
     }
-    d.dataSaved = 0;
+    d.dataSaved = false;
     eraseAt(d.entryNo, in);
     eraseAt(d.evalMean, in);
     eraseAt(d.evalReproSD, in);

@@ -20,7 +20,7 @@ void runUntilSpent(const std::function<void()>& f) {
 EvalData materials(int n, bool minSD = false) {
   EvalData d;
   d.evalTitle = "Edit test";
-  d.hasMinSD = minSD ? -1 : 0;
+  d.hasMinSD = minSD;
   d.allocate(n);
   for (int i = 1; i <= n; ++i) {
     d.entryNo[i] = static_cast<int16_t>(i);
@@ -28,7 +28,7 @@ EvalData materials(int n, bool minSD = false) {
     d.evalReproSD[i] = i / 10.0;
     if (minSD) d.evalMinSD[i] = i / 100.0;
   }
-  d.dataEntered = -1;
+  d.dataEntered = true;
   return d;
 }
 
@@ -98,8 +98,8 @@ TEST(ChangeData, ZeroKeepsAValueAndTheListIsSortedOnLeaving) {
   EXPECT_EQ(d.evalMean, (std::vector<double>{0, 1, 3, 5}));
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 2, 3, 1}));
   EXPECT_EQ(d.evalReproSD[3], 2.5);
-  EXPECT_EQ(d.dataSaved, 0);
-  EXPECT_EQ(d.dataSorted, -1);
+  EXPECT_FALSE(d.dataSaved);
+  EXPECT_TRUE(d.dataSorted);
   EXPECT_EQ(con.screen().regionTop(), 1);
 }
 
@@ -177,7 +177,7 @@ TEST(ChangeData, AnIndexOutsideTheListIsAskedAgain) {
   EXPECT_EQ(con.beeps(), 2);
   EXPECT_EQ(con.screen().rowTrimmed(25),
             "            Enter IN of data to change. (Number 0 to quit.) -");
-  EXPECT_EQ(d.dataSaved, -1);
+  EXPECT_TRUE(d.dataSaved);
 }
 
 TEST(AddData, NewMaterialsFollowTheLargestEntryNumber) {
@@ -193,8 +193,8 @@ TEST(AddData, NewMaterialsFollowTheLargestEntryNumber) {
   EXPECT_EQ(d.evalMean[1], static_cast<double>(0.1f));  // typed in single precision
   EXPECT_EQ(d.evalMean[7], 7);
   EXPECT_EQ(d.evalReproSD[7], static_cast<double>(0.7f));
-  EXPECT_EQ(d.dataSaved, 0);
-  EXPECT_EQ(d.dataSorted, -1);
+  EXPECT_FALSE(d.dataSaved);
+  EXPECT_TRUE(d.dataSorted);
   EXPECT_EQ(d.evalMinSD.size(), 8u);
   EXPECT_EQ(d.relReproRatio.size(), 8u);
 }
@@ -232,7 +232,7 @@ TEST(AddData, NothingAddedLeavesTheData) {
   EXPECT_TRUE(stop.scriptDone());
   EXPECT_EQ(d.evalCount, 5);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_FALSE(d.dataSaved);
   EXPECT_EQ(stop.screen().regionTop(), 1);
 
   EvalData e = materials(5);
@@ -240,7 +240,7 @@ TEST(AddData, NothingAddedLeavesTheData) {
   addData(abort, e);
   EXPECT_TRUE(abort.scriptDone());
   EXPECT_EQ(e.evalCount, 5);
-  EXPECT_EQ(e.dataSaved, -1);
+  EXPECT_TRUE(e.dataSaved);
 }
 
 TEST(DeleteData, LaterMaterialsMoveUpWithTheirEntryNumbers) {
@@ -256,7 +256,7 @@ TEST(DeleteData, LaterMaterialsMoveUpWithTheirEntryNumbers) {
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 3, 4}));
   EXPECT_EQ(d.evalMean, (std::vector<double>{0, 1, 3, 4}));
   EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, .1, .3, .4}));
-  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_FALSE(d.dataSaved);
 }
 
 TEST(DeleteData, ThreeMaterialsAlwaysRemain) {
@@ -266,7 +266,7 @@ TEST(DeleteData, ThreeMaterialsAlwaysRemain) {
   EvalData d = materials(3);
   runUntilSpent([&] { deleteData(con, d); });
   EXPECT_EQ(d.evalCount, 3);
-  EXPECT_EQ(d.dataSaved, -1);
+  EXPECT_TRUE(d.dataSaved);
   EXPECT_EQ(con.beeps(), 1);
   EXPECT_EQ(con.screen().rowTrimmed(11),
             "   Data for at least three test materials are required.");

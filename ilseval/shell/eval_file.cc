@@ -1,65 +1,19 @@
 #include "ilseval/shell/eval_file.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/kit/prompts.h"
-#include "common/kit/records.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 #include "ilseval/shell/notice.h"
 
 namespace ils {
 
-std::string readEvalFile(std::string_view bytes, const std::string& fileName, EvalData& out) {
-  RecordReader in(bytes, fileName);
-  std::string title;
-  int16_t minSD = 0, count = 0;
-  if (!in.text(title) || !in.integer(minSD) || !in.integer(count)) return in.error();
-  if (count < 0) {
-    return fileName + ":1: the number of materials (" + std::to_string(count) +
-           ") is not valid";
-  }
-  out.evalTitle = std::move(title);
-  out.hasMinSD = minSD != 0 ? -1 : 0;
-  out.allocate(count);
-  for (int i = 1; i <= count; ++i) {
-    if (!in.integer(out.entryNo[i]) || !in.dbl(out.evalMean[i]) || !in.dbl(out.evalReproSD[i])) {
-      return in.error();
-    }
-    if (out.hasMinSD && !in.dbl(out.evalMinSD[i])) return in.error();
-  }
-  return "";
-}
-
-std::string evalFileBytes(const EvalData& d) {
-  RecordWriter w;
-  // A double quote would end the title early and make the file unreadable; an apostrophe
-  // keeps its place.
-  std::string title = d.evalTitle;
-  std::replace(title.begin(), title.end(), '"', '\'');
-  w.text(title);
-  w.integer(d.hasMinSD ? -1 : 0);
-  w.integer(d.evalCount);
-  w.endRecord();
-  for (int i = 1; i <= d.evalCount; ++i) {
-    w.integer(i);
-    w.dbl(d.evalMean[i]);
-    w.dbl(d.evalReproSD[i]);
-    w.endRecord();
-    if (d.hasMinSD) {
-      w.dbl(d.evalMinSD[i]);
-      w.endRecord();
-    }
-  }
-  return w.finish();
-}
-
-void recallEvalData(Console& con, EvalData& d) {
+Status recallEvalData(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
   const std::string file = d.baseName + ".DTM";
   showPleaseWait(con);
-  d.fileOk = -1;
+  d.fileOk = true;
   std::optional<std::string> bytes = con.files().read(file);
   if (!bytes) {
     con.clear();
@@ -68,25 +22,26 @@ void recallEvalData(Console& con, EvalData& d) {
     con.printLine();
     if (askYesNo(con, "Do you wish to see a list of EVAL files")) listFiles(con, d, "*.DTM");
     con.clear();
-    return;
+    return Status::failure(file + ": no such file");
   }
-  EvalData fresh;
-  const std::string problem = readEvalFile(*bytes, file, fresh);
-  if (!problem.empty()) {
-    showFileProblem(con, "The EVAL data file " + file + " cannot be read:", problem,
+  Result<EvalData> read = parseEvalFile(*bytes, file);
+  if (!read) {
+    showFileProblem(con, "The EVAL data file " + file + " cannot be read:", read.message(),
                      "Nothing was taken from it. Check the file or choose another one.");
-    return;
+    return read.status();
   }
+  EvalData& fresh = read.value();
   d.evalTitle = std::move(fresh.evalTitle);
   d.hasMinSD = fresh.hasMinSD;
   takeMaterials(d, fresh);
-  d.dataEntered = -1;
+  d.dataEntered = true;
   con.clear();
   con.locate(17, 18);
   con.print("EVAL data has been read from file " + d.baseName + ".DTM");
   con.locate(18, 18);
   con.print("Touch any key to continue.");
   con.waitKey();
+  return Status::success();
 }
 
 namespace {
@@ -119,18 +74,18 @@ std::string chooseStoreName(Console& con, EvalData& d) {
 
 }  // namespace
 
-bool storeEvalData(Console& con, EvalData& d) {
+Status storeEvalData(Console& con, EvalData& d) {
   if (!d.hasData()) {
     showNotice(con, 4, 4,
                {"You have not entered or transferred statistics for evaluation yet.",
                 "You must do this before you can store this data in an EVAL file.",
                 "Touch any key to return to the menu."});
-    return true;
+    return Status::success();
   }
   con.locate(4, 4);
   if (!askYesNo(con, "Do you wish to store the current EVAL data?")) {
     con.clear();
-    return true;
+    return Status::success();
   }
   const std::string name = chooseStoreName(con, d);
   const std::string file = name + ".DTM";
@@ -140,7 +95,7 @@ bool storeEvalData(Console& con, EvalData& d) {
   if (!failure.empty()) {
     showFileProblem(con, "The EVAL data could not be stored in " + file + ":", failure,
                     "The data are still held here. Store them under another name or path.");
-    return false;
+    return Status::failure(file + ": " + failure);
   }
   // Storing numbers the materials 1..n in their current order, in memory as in the file.
   d.baseName = name;
@@ -148,8 +103,8 @@ bool storeEvalData(Console& con, EvalData& d) {
   for (int i = 1; i <= d.evalCount; ++i) d.entryNo[i] = static_cast<int16_t>(i);
   showNotice(con, 17, 22,
              {"EVAL data is stored in " + d.baseName + ".DTM", "Touch any key to continue"});
-  d.dataSaved = -1;
-  return true;
+  d.dataSaved = true;
+  return Status::success();
 }
 
 }  // namespace ils

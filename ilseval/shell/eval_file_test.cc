@@ -13,13 +13,13 @@ namespace {
 EvalData sample(std::vector<int16_t> en = {0, 1, 2}) {
   EvalData d;
   d.evalTitle = "ABC";
-  d.hasMinSD = -1;
+  d.hasMinSD = true;
   d.allocate(2);
   d.entryNo = std::move(en);
   d.evalMean = {0, 12.25, 40};
   d.evalReproSD = {0, 1.5, 3.75};
   d.evalMinSD = {0, 2.5, 1.25};
-  d.dataEntered = -1;
+  d.dataEntered = true;
   return d;
 }
 
@@ -32,67 +32,14 @@ void runUntilSpent(const std::function<void()>& f) {
   }
 }
 
-TEST(EvalFileBytes, RecordsOfTheFile) {
-  EXPECT_EQ(evalFileBytes(sample()), kSampleBytes);
-
-  EvalData d = sample({0, 7, 3});  // entry numbers are renumbered in the file
-  d.hasMinSD = 0;
-  d.evalTitle = "Say \"hi\"";
-  d.evalMean[1] = 1.0 / 3;
-  d.evalReproSD[2] = 1.5e-18;
-  EXPECT_EQ(evalFileBytes(d),
-            "\"Say 'hi'\",0,2\r\n1,.3333333333333333,1.5\r\n2,40,1.5D-18\r\n\x1a");
-}
-
-TEST(ReadEvalFile, AcceptsTheFormsArchivedAndExchangedFilesUse) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-  };
-  const Case cases[] = {
-      {"as stored", kSampleBytes},
-      {"LF line ends, no end byte", "\"ABC\",-1,2\n1,12.25,1.5\n2.5\n2,40,3.75\n1.25\n"},
-      {"zeros before the point, E and D exponents, blanks",
-       " \"ABC\" , -1 , 2\r\n 1 , 1.225E+01 , 0.15D1\r\n 2.5\r\n2,4.0e1,375d-2\r\n1.25"},
-      {"flag written as 1, unquoted title", "ABC,1,2\r\n1,12.25,1.5\r\n2.5\r\n2,40,3.75\r\n1.25"},
-      {"everything on one line", "\"ABC\",-1,2,1,12.25,1.5,2.5,2,40,3.75,1.25\x1a garbage"},
-  };
-  for (const Case& c : cases) {
-    EvalData d;
-    EXPECT_EQ(readEvalFile(c.bytes, "X.DTM", d), "") << c.name;
-    EXPECT_EQ(d.evalTitle, "ABC") << c.name;
-    EXPECT_EQ(d.hasMinSD, -1) << c.name;
-    EXPECT_EQ(d.evalCount, 2) << c.name;
-    EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2})) << c.name;
-    EXPECT_EQ(d.evalMean, (std::vector<double>{0, 12.25, 40})) << c.name;
-    EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 1.5, 3.75})) << c.name;
-    EXPECT_EQ(d.evalMinSD, (std::vector<double>{0, 2.5, 1.25})) << c.name;
-  }
-}
-
-TEST(ReadEvalFile, ShortOrMalformedFilesAreReportedWithTheirName) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "D.DTM:1: text expected"},
-      {"\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a", "D.DTM:4: number expected"},
-      {"\"T\",-1,1\r\n1,1,1\r\n\x1a", "D.DTM:3: number expected"},
-      {"\"T\",0,2\r\n1,1,1\r\n2,abc,2\r\n", "D.DTM:3: number expected"},
-      {"\"T\",0,-2\r\n", "D.DTM:1: the number of materials (-2) is not valid"},
-      {"\"T\",0,40000\r\n", "D.DTM:1: whole number from -32768 to 32767 expected"},
-  };
-  for (const auto& [bytes, message] : cases) {
-    EvalData d;
-    EXPECT_EQ(readEvalFile(bytes, "D.DTM", d), message) << bytes;
-  }
-}
-
 TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
   ScriptedConsole con({"mydata.xyz", Key::Enter, "k"});
   con.memFiles().put("C:/EVAL/mydata.dtm", kSampleBytes);
   EvalData d;
   d.dataDir = "C:\\EVAL\\";
-  recallEvalData(con, d);
+  EXPECT_TRUE(recallEvalData(con, d));
   EXPECT_EQ(d.baseName, "C:\\EVAL\\MYDATA");
-  EXPECT_EQ(d.dataEntered, -1);
+  EXPECT_TRUE(d.dataEntered);
   EXPECT_EQ(d.evalCount, 2);
   EXPECT_EQ(d.evalMinSD[2], 1.25);
   EXPECT_EQ(con.screen().rowTrimmed(17),
@@ -106,15 +53,15 @@ TEST(RecallEvalData, MissingFileOffersTheList) {
   con.memFiles().put("A.DTM", kSampleBytes);
   con.memFiles().put("B.STA", "");
   EvalData d;
-  runUntilSpent([&] { recallEvalData(con, d); });
+  runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
   EXPECT_TRUE(con.scriptDone());
-  EXPECT_EQ(d.dataEntered, 0);
-  EXPECT_EQ(d.fileOk, -1);
+  EXPECT_FALSE(d.dataEntered);
+  EXPECT_TRUE(d.fileOk);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");  // cleared on the way out
 
   ScriptedConsole seen({"none", Key::Enter, "y"});
   seen.memFiles().put("A.DTM", kSampleBytes);
-  runUntilSpent([&] { recallEvalData(seen, d); });
+  runUntilSpent([&] { static_cast<void>(recallEvalData(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(2), "An EVAL data file NONE does not exist.");
   EXPECT_EQ(seen.screen().rowTrimmed(4), "Do you wish to see a list of EVAL files (Y or N) -> Y");
   std::string all;
@@ -127,24 +74,35 @@ TEST(RecallEvalData, MalformedFileLeavesTheDataAsTheyWere) {
   ScriptedConsole con({"bad", Key::Enter});
   con.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a");
   EvalData d;
-  runUntilSpent([&] { recallEvalData(con, d); });
-  EXPECT_EQ(d.dataEntered, 0);
+  runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
+  EXPECT_FALSE(d.dataEntered);
   EXPECT_EQ(d.evalCount, 0);
   EXPECT_TRUE(d.evalMean.empty());
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data file BAD.DTM cannot be read:");
   EXPECT_EQ(con.screen().rowTrimmed(6), "   BAD.DTM:4: number expected");
 }
 
+TEST(RecallEvalData, FailuresAreReturnedWithTheFileName) {
+  ScriptedConsole missing({"none", Key::Enter, "n"});
+  EvalData d;
+  EXPECT_EQ(recallEvalData(missing, d).message(), "NONE.DTM: no such file");
+  ScriptedConsole bad({"bad", Key::Enter, "k"});
+  bad.memFiles().put("BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n\x1a");
+  EXPECT_EQ(recallEvalData(bad, d).message(), "BAD.DTM:3: number expected");
+  EXPECT_TRUE(bad.scriptDone());
+  EXPECT_FALSE(d.dataEntered);
+}
+
 TEST(StoreEvalData, RenumbersInMemoryAndInTheFile) {
   ScriptedConsole con({"y", "n", "k"});
   EvalData d = sample({0, 3, 1});
   d.baseName = "C:\\EVAL\\ABC";
-  d.dataSaved = 0;
+  d.dataSaved = false;
   con.memFiles().put("C:/EVAL/ABC.DTM", "old");  // the current name is used without asking
   EXPECT_TRUE(storeEvalData(con, d));
   EXPECT_EQ(*con.memFiles().read("C:\\EVAL\\ABC.DTM"), kSampleBytes);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2}));
-  EXPECT_EQ(d.dataSaved, -1);
+  EXPECT_TRUE(d.dataSaved);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");
 }
 
@@ -153,7 +111,7 @@ TEST(StoreEvalData, ScreensOfTheNameDialogue) {
   EvalData d = sample();
   d.baseName = "OLD";
   con.memFiles().put("NEW.DTM", "x");
-  runUntilSpent([&] { storeEvalData(con, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
   EXPECT_EQ(con.screen().rowTrimmed(4), "");
   EXPECT_EQ(con.screen().rowTrimmed(5), "A file named NEW.DTM already exists.  CAUTION:");
   EXPECT_EQ(con.screen().rowTrimmed(6),
@@ -162,7 +120,7 @@ TEST(StoreEvalData, ScreensOfTheNameDialogue) {
   // "N" goes back to the name question with the old name.
   ScriptedConsole back({"y", "y", "new", Key::Enter, "n"});
   back.memFiles().put("NEW.DTM", "x");
-  runUntilSpent([&] { storeEvalData(back, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(back, d)); });
   EXPECT_EQ(back.screen().rowTrimmed(4), "   The current file name is OLD");
   EXPECT_EQ(back.screen().rowTrimmed(5), "");
   EXPECT_EQ(back.screen().rowTrimmed(6), "Do you want to use a different filename? (Y or N) ->");
@@ -187,8 +145,8 @@ TEST(StoreEvalData, FailedWriteSaysWhy) {
   con.memFiles().failWrites = "No space left on device";
   EvalData d = sample({0, 3, 1});
   d.baseName = "OLD";
-  d.dataSaved = 0;
-  runUntilSpent([&] { storeEvalData(con, d); });
+  d.dataSaved = false;
+  runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data could not be stored in OTHER.DTM:");
   EXPECT_EQ(con.screen().rowTrimmed(6), "   No space left on device");
 }
@@ -198,10 +156,12 @@ TEST(StoreEvalData, FailedWriteReturnsFalseWithTheDataUnchanged) {
   con.memFiles().failWrites = "No space left on device";
   EvalData d = sample({0, 3, 1});
   d.baseName = "OLD";
-  d.dataSaved = 0;
-  EXPECT_FALSE(storeEvalData(con, d));
+  d.dataSaved = false;
+  const Status stored = storeEvalData(con, d);
+  EXPECT_FALSE(stored);
+  EXPECT_EQ(stored.message(), "OTHER.DTM: No space left on device");
   EXPECT_EQ(d.baseName, "OLD");
-  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_FALSE(d.dataSaved);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 3, 1}));
   EXPECT_TRUE(con.memFiles().paths().empty());
   EXPECT_EQ(con.screen().rowTrimmed(1), "");
@@ -212,7 +172,7 @@ TEST(StoreEvalData, NothingToStore) {
   EvalData d;
   EXPECT_TRUE(storeEvalData(con, d));
   ScriptedConsole seen;
-  runUntilSpent([&] { storeEvalData(seen, d); });
+  runUntilSpent([&] { static_cast<void>(storeEvalData(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(4),
             "   You have not entered or transferred statistics for evaluation yet.");
   EXPECT_EQ(seen.screen().rowTrimmed(5),

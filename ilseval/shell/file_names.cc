@@ -31,9 +31,10 @@ std::string enterFileName(Console& con, const EvalData& d) {
 }
 
 bool fileExists(Console& con, EvalData& d, const std::string& file) {
-  d.fileOk = -1;
-  const bool exists = fileTest(con, file, d.fileOk);
-  d.fileOk = -1;
+  // The file test's flag of the common kit; a missing file is no failure here.
+  int16_t opened = -1;
+  const bool exists = fileTest(con, file, opened);
+  d.fileOk = true;
   return exists;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 
@@ -17,7 +17,7 @@ std::string enterFileName(Console& con, const EvalData& d);
 // The base name as typed, without dataDir and extension: the rule of enterFileName.
 std::string fileNameFromEntry(std::string_view typed);
 
-// True when `file` exists. The file test's flag fileOk is left at -1 (no file failed) either way.
+// True when `file` exists. The file test's flag fileOk is left true (no file failed) either way.
 bool fileExists(Console& con, EvalData& d, const std::string& file);
 
 // Lists the entries of dataDir (the current directory when it is empty) that match `pattern`,

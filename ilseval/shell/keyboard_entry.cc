@@ -1,8 +1,8 @@
 #include "ilseval/shell/keyboard_entry.h"
 
 #include "common/kit/prompts.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 
 namespace ils {
 
@@ -37,7 +37,7 @@ void keyboardEntry(Console& con, EvalData& d) {
   con.newLine();
   // Everything typed is kept aside until the data set is complete, so backing out at the
   // count leaves the program as it was.
-  const int16_t hasMinSD = askYesNo(con, "Do you wish to enter minimum SDs?");
+  const bool hasMinSD = askYesNo(con, "Do you wish to enter minimum SDs?") != 0;
   con.newLine();
   std::string title = readText(con, "Enter a title for this study:  ");
 
@@ -78,7 +78,7 @@ void keyboardEntry(Console& con, EvalData& d) {
     con.moveToColumn(9);
     fresh.evalMean[i] = readNumber(con, "", NumType::Double, true);
     con.moveToColumn(23);
-    fresh.evalReproSD[i] = readNumber(con, "", NumType::Double, hasMinSD != 0);
+    fresh.evalReproSD[i] = readNumber(con, "", NumType::Double, hasMinSD);
     if (hasMinSD) {
       con.moveToColumn(37);
       fresh.evalMinSD[i] = readNumber(con, "", NumType::Double);
@@ -88,9 +88,9 @@ void keyboardEntry(Console& con, EvalData& d) {
   d.evalTitle = std::move(title);
   d.hasMinSD = hasMinSD;
   takeMaterials(d, fresh);
-  d.dataEntered = -1;
+  d.dataEntered = true;
   // Typed data exist nowhere else yet: leaving the program offers to store them.
-  d.dataSaved = 0;
+  d.dataSaved = false;
   con.resetRegion();
   con.clear();
 }

@@ -33,14 +33,14 @@ TEST(KeyboardEntry, ThreeMaterialsWithMinimumSDs) {
   EXPECT_TRUE(con.scriptDone());
   EXPECT_EQ(d.baseName, "C:\\EVAL\\NEW1");
   EXPECT_EQ(d.evalTitle, "Three materials");
-  EXPECT_EQ(d.hasMinSD, -1);
+  EXPECT_TRUE(d.hasMinSD);
   EXPECT_EQ(d.evalCount, 3);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2, 3}));
   EXPECT_EQ(d.evalMean, (std::vector<double>{0, 5, 1, 3}));
   EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, .5, .1, .3}));
   EXPECT_EQ(d.evalMinSD, (std::vector<double>{0, .05, .01, .03}));
-  EXPECT_EQ(d.dataEntered, -1);
-  EXPECT_EQ(d.dataSaved, 0);  // typed data are offered for storing on the way out
+  EXPECT_TRUE(d.dataEntered);
+  EXPECT_FALSE(d.dataSaved);  // typed data are offered for storing on the way out
   EXPECT_EQ(con.screen().regionTop(), 1);
   EXPECT_EQ(con.screen().rowTrimmed(8), "");
 }
@@ -114,14 +114,14 @@ TEST(KeyboardEntry, ExistingFileIsRefused) {
   no.memFiles().put("OLD.DTM", "\"T\",0,0\r\n");
   keyboardEntry(no, d);
   EXPECT_TRUE(no.scriptDone());
-  EXPECT_EQ(d.dataEntered, 0);
+  EXPECT_FALSE(d.dataEntered);
 }
 
 TEST(KeyboardEntry, BackingOutLeavesEverythingAsItWas) {
   ScriptedConsole no({"new1", Key::Enter, "n"});
   EvalData d;
   keyboardEntry(no, d);
-  EXPECT_EQ(d.dataEntered, 0);
+  EXPECT_FALSE(d.dataEntered);
 
   // A count of 0 returns without data; a negative count is asked again.
   std::vector<Typed> script = upToTheCount(true);
@@ -132,11 +132,11 @@ TEST(KeyboardEntry, BackingOutLeavesEverythingAsItWas) {
   ScriptedConsole zero(script);
   keyboardEntry(zero, d);
   EXPECT_TRUE(zero.scriptDone());
-  EXPECT_EQ(d.dataEntered, 0);
-  EXPECT_EQ(d.hasMinSD, 0);
+  EXPECT_FALSE(d.dataEntered);
+  EXPECT_FALSE(d.hasMinSD);
   EXPECT_EQ(d.evalTitle, "");
   EXPECT_EQ(d.evalCount, 0);
-  EXPECT_EQ(d.dataSaved, -1);
+  EXPECT_TRUE(d.dataSaved);
 }
 
 }  // namespace

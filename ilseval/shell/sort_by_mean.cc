@@ -37,7 +37,7 @@ void sortMaterials(EvalData& d) {
 void sortByMean(Console& con, EvalData& d) {
   showPleaseWait(con);
   sortMaterials(d);
-  d.dataSorted = -1;
+  d.dataSorted = true;
 }
 
 }  // namespace ils

@@ -10,7 +10,7 @@ namespace {
 TEST(SortByMean, AscendingWithEntryNumbersAndSDsTravelling) {
   ScriptedConsole con;
   EvalData d;
-  d.hasMinSD = -1;
+  d.hasMinSD = true;
   d.allocate(5);
   d.entryNo = {0, 1, 2, 3, 4, 5};
   d.evalMean = {0, 5, 1, 3, 1, -2};
@@ -21,7 +21,7 @@ TEST(SortByMean, AscendingWithEntryNumbersAndSDsTravelling) {
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 5, 2, 4, 3, 1}));  // equal means keep order
   EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, .2, .1, .11, .3, .5}));
   EXPECT_EQ(d.evalMinSD, (std::vector<double>{0, .02, .01, .011, .03, .05}));
-  EXPECT_EQ(d.dataSorted, -1);
+  EXPECT_TRUE(d.dataSorted);
   EXPECT_EQ(con.screen().text(4, 10, 11), "PLEASE WAIT");
 }
 

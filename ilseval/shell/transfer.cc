@@ -6,8 +6,9 @@
 #include "common/kit/power_of_ten.h"
 #include "common/kit/prompts.h"
 #include "common/kit/records.h"
+#include "common/kit/study_size.h"
+#include "eval/materials.h"
 #include "ilseval/shell/file_names.h"
-#include "ilseval/shell/materials.h"
 #include "study/study_files.h"
 
 namespace ils {
@@ -36,19 +37,19 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
   out.evalTitle = std::move(study.studyTitle);
   out.studyLabCount = study.labCount;
   out.studyRepCount = study.repCount;
-  out.studyDupMode = study.dupMode;
+  out.studyDupMode = static_cast<int16_t>(study.dupMode);
   out.allocate(matCount);
   const size_t s = static_cast<size_t>(matCount) + 1;
   out.scalePowerIn.assign(s, 0);
   out.labsUsedIn.assign(s, 0);
-  if (study.dupMode != 0) {
+  if (study.dupMode != DupMode::None) {
     out.matDupsIn.assign(s, 0);
   } else {
     out.matDupsIn.clear();
   }
   for (int i = 1; i <= matCount; ++i) {
     out.entryNo[i] = static_cast<int16_t>(i);
-    if (study.dupMode != 0) out.matDupsIn[i] = study.matDups(i);
+    if (study.dupMode != DupMode::None) out.matDupsIn[i] = study.matDups(i);
     out.scalePowerIn[i] = study.scalePower(i);
     out.labsUsedIn[i] = study.labsUsed(i);
     const double mean = study.matMean(i), sMin = study.sMin(i), sR = study.sR(i);
@@ -75,7 +76,7 @@ std::string readStudyFilesNoted(std::string_view adm, const std::string& admName
              std::to_string(power) + " is out of range";
     }
   }
-  out.hasMinSD = -1;
+  out.hasMinSD = true;
   return "";
 }
 
@@ -143,8 +144,8 @@ bool readStudy(Console& con, EvalData& d) {
   d.scalePowerIn = std::move(fresh.scalePowerIn);
   d.labsUsedIn = std::move(fresh.labsUsedIn);
   takeMaterials(d, fresh);
-  d.dataTransferred = -1;
-  d.hasMinSD = -1;
+  d.dataTransferred = true;
+  d.hasMinSD = true;
 
   con.clear();
   con.locate(4, 1);

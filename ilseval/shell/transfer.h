@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "common/console/console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 
 // Reads a study's .ADM and .STA bytes into `out`: evalTitle, evalCount, the study counts, the
 // per-material arrays (means and SDs in entered units: the stored value x the 32-bit float
-// 10^scalePower, as ILSCALC shows them), entryNo 1..n and hasMinSD = -1. The files are read
+// 10^scalePower, as ILSCALC shows them), entryNo 1..n and hasMinSD set. The files are read
 // by the study's readers (study/study_files.h), with their limits on the counts and their
 // messages. Only the records the counts call for are read; what follows them is ignored.
 // Returns "" when they were all read, otherwise the reason, naming the file.

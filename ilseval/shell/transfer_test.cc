@@ -50,7 +50,7 @@ TEST(ReadStudyFiles, PlanBStudyInEnteredUnits) {
   EXPECT_EQ(d.evalMean[2], 40.25);
   EXPECT_EQ(d.evalMinSD[2], 1.5);
   EXPECT_EQ(d.evalReproSD[2], 3.75);
-  EXPECT_EQ(d.hasMinSD, -1);
+  EXPECT_TRUE(d.hasMinSD);
 }
 
 // The bytes of a study without duplicates: every material gets its own exponent and values.
@@ -203,8 +203,8 @@ TEST(CheckStudyFiles, NameTypedInAnotherCaseFindsTheStudy) {
   ASSERT_TRUE(checkStudyFiles(con, d));
   EXPECT_EQ(d.baseName, "C:\\ILS\\MYSTUDY");
   ASSERT_TRUE(readStudy(con, d));
-  EXPECT_EQ(d.dataTransferred, -1);
-  EXPECT_EQ(d.hasMinSD, -1);
+  EXPECT_TRUE(d.dataTransferred);
+  EXPECT_TRUE(d.hasMinSD);
   EXPECT_EQ(d.evalCount, 2);
   EXPECT_NEAR(d.evalMean[1], 12.345, 12.345e-7);
   EXPECT_TRUE(con.scriptDone());
@@ -222,7 +222,7 @@ TEST(CheckStudyFiles, MissingHeaderFile) {
 
   ScriptedConsole no({"nofile", Key::Enter, "n"});
   EXPECT_FALSE(checkStudyFiles(no, d));
-  EXPECT_EQ(d.fileOk, -1);
+  EXPECT_TRUE(d.fileOk);
   EXPECT_EQ(no.screen().rowTrimmed(5), "");
 }
 
@@ -314,8 +314,8 @@ TEST(ReadStudy, UnreadableStudyLeavesTheDataAsTheyWere) {
   EvalData d;
   d.baseName = "S";
   EXPECT_FALSE(readStudy(con, d));
-  EXPECT_EQ(d.dataTransferred, 0);
-  EXPECT_EQ(d.hasMinSD, 0);
+  EXPECT_FALSE(d.dataTransferred);
+  EXPECT_FALSE(d.hasMinSD);
   EXPECT_EQ(d.evalCount, 0);
   EXPECT_TRUE(d.evalMean.empty());
 

@@ -11,10 +11,10 @@
 #include "common/kit/prompts.h"
 #include "common/kit/row_layout.h"
 #include "common/kit/study_size.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/sort_by_mean.h"
-#include "ilseval/shell/transfer.h"
+#include "reports/eval_sorted_data.h"
 
 namespace ils {
 
@@ -22,10 +22,6 @@ namespace {
 
 const std::string kScreenRule(78, '-');
 constexpr std::string_view kPrintQuestion = "Want to print input data on printer?";
-
-// A study's materials are known by their letters, typed or recalled data by entry numbers.
-// An entry number that has no letter (below A or beyond the character set) shows as a number.
-bool showsLetter(const EvalData& d, int entry) { return d.dataTransferred && entry >= 1 && entry <= 191; }
 
 // sd / mean in percent; a mean of 0 leaves it undefined.
 double relativePercent(double sd, double mean) { return mean != 0 ? sd / mean * 100 : kUndefined; }
@@ -36,7 +32,7 @@ std::vector<RowPart> displayRow(const EvalData& d, const std::vector<double>& sd
   const size_t at = static_cast<size_t>(i);
   const int entry = d.entryNo[at];
   std::vector<RowPart> parts{{1, formatUsing("##", {static_cast<double>(i)})}};
-  if (showsLetter(d, entry)) {
+  if (showsMaterialLetter(d, entry)) {
     parts.push_back({6, "  " + materialLetter(entry) + "  "});
     parts.push_back({0, formatUsing(kValueTemplate, {d.evalMean[at]})});
   } else {
@@ -132,35 +128,7 @@ void displayInputData(Console& con, EvalData& d) {
 
 void printSortedData(Console& con, EvalData& d) {
   startPrintout(con, d.evalTitle);
-  PrinterOut out(con.printer());
-  out.printLine();
-  out.moveToColumn(28);
-  out.printLine("SORTED DATA FROM THE ILS");
-  out.printLine();
-  out.printLine(std::string("INDEX TEST    MATERIAL    ") + (d.hasMinSD ? "    MINIMUM    " : "") +
-                "REPRODUCIBILITY REPRODUCIBILITY");
-  out.printLine(std::string(" NO.  MAT.      MEAN      ") + (d.hasMinSD ? "      SD       " : "") +
-                "      SD           INDEX, R    R(rel%)");
-  out.printLine(std::string(80, '_'));
-
-  static constexpr std::string_view kField = " ####.######## ";
-  for (int i = 1; i <= d.evalCount; ++i) {
-    const size_t at = static_cast<size_t>(i);
-    out.print(formatUsing("###", {static_cast<double>(i)}));
-    out.moveToColumn(6);
-    const int entry = d.entryNo[at];
-    out.print(showsLetter(d, entry) ? "  " + materialLetter(entry) + "   "
-                                    : formatUsing("###", {static_cast<double>(entry)}));
-    const double mean = d.evalMean[at];
-    const double r = d.evalReproSD[at] * kIndexFactorWide;
-    out.print(formatUsing(kField, {mean}));
-    if (d.hasMinSD) out.print(formatUsing(kField, {d.evalMinSD[at]}));
-    out.print(formatUsing(kField, {d.evalReproSD[at]}));
-    out.print(formatUsing(kField, {r}));
-    out.print(numOrUndefined(" ###.##", mean != 0 ? 100 / mean * r : kUndefined));
-    out.newLine();
-  }
-  out.printLine("\f");
+  printSortedData(con.printer(), d);
   finishPrintout(con);
   con.clear();
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/console/console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 

@@ -31,7 +31,7 @@ Screen displayAfter(EvalData& d, std::vector<Typed> keys) {
 
 TEST(InputDisplay, NotAvailableWithoutData) {
   EvalData d = evalData({10, 20, 30}, {1, 2, 3});
-  d.dataEntered = 0;
+  d.dataEntered = false;
   ScriptedConsole con;
   std::string shown;
   con.onPause = [&](const Screen& s, double) { shown = s.rowTrimmed(1); };
@@ -39,7 +39,7 @@ TEST(InputDisplay, NotAvailableWithoutData) {
   EXPECT_EQ(shown, "Input data is not available.");
   EXPECT_DOUBLE_EQ(con.clock(), 6);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");
-  EXPECT_EQ(d.dataSorted, 0);
+  EXPECT_FALSE(d.dataSorted);
 }
 
 TEST(InputDisplay, SortsAndShowsTypedData) {
@@ -59,14 +59,14 @@ TEST(InputDisplay, SortsAndShowsTypedData) {
   EXPECT_EQ(s.rowTrimmed(8), at({{1, " 3"}, {6, " 1"}, {12, "  30.00000000"}, {28, "   3.00000000"},
                                  {44, " 10.00"}}));
   EXPECT_EQ(s.rowTrimmed(25), kHint);
-  EXPECT_EQ(d.dataSorted, -1);
+  EXPECT_TRUE(d.dataSorted);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 2, 3, 1}));
 }
 
 TEST(InputDisplay, TransferredDataShowTheStudyLetters) {
   EvalData d = evalData({30, 10, 20}, {3, 0.5, 1});
-  d.dataEntered = 0;
-  d.dataTransferred = -1;
+  d.dataEntered = false;
+  d.dataTransferred = true;
   const Screen s = displayAfter(d, {});
   EXPECT_EQ(s.rowTrimmed(6), at({{1, " 1"}, {6, "  B  "}, {11, "  10.00000000"}, {28, "   0.50000000"},
                                  {44, "  5.00"}}));
@@ -174,8 +174,8 @@ TEST(SortedData, TypedDataWithMinimumSDs) {
 
 TEST(SortedData, TransferredDataWithoutMinimumSDs) {
   EvalData d = evalData({0, 20}, {0.5, 1});
-  d.dataEntered = 0;
-  d.dataTransferred = -1;
+  d.dataEntered = false;
+  d.dataTransferred = true;
   d.entryNo[1] = 3;
   d.entryNo[2] = 1;
   ScriptedConsole con({"x"});
@@ -215,7 +215,7 @@ TEST(InputDisplay, TooWideMeansPushTheirRowRightAndTheWholePageStaysInView) {
 
 TEST(InputDisplay, StudyLettersBeforeATooWideMean) {
   EvalData d = evalData({12, 50, 123456789}, {1, 2, 3});
-  d.dataTransferred = -1;
+  d.dataTransferred = true;
   const Screen s = displayAfter(d, {});
   // 3 / 123456789 in percent is 0.0000024...
   EXPECT_EQ(s.rowTrimmed(8), at({{1, " 3"}, {6, "  C  "}, {11, "% 123.45678900E+06"},

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 #include "ilseval/summaries/summaries_test_util.h"
 
 namespace ils {
@@ -30,7 +30,7 @@ TEST(MainMenuItems, DisplaySortsTheData) {
   EXPECT_EQ(s.text(1, 32, 14), "Input Data for");
   EXPECT_EQ(s.text(6, 1, 24), testing::at({{1, " 1"}, {6, " 2"}, {12, "   1.00000000"}}));
   EXPECT_EQ(s.text(8, 1, 24), testing::at({{1, " 3"}, {6, " 1"}, {12, "   5.00000000"}}));
-  EXPECT_EQ(d.dataSorted, -1);
+  EXPECT_TRUE(d.dataSorted);
 
   // After the page, the print question; "N" returns to the Main Menu.
   EvalData again;

@@ -5,48 +5,16 @@
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 #include "ilseval/models/model_text.h"
 #include "ilseval/shell/notice.h"
+#include "reports/eval_prediction_table.h"
 
 namespace ils {
 
 namespace {
 
 constexpr int kMaxLevels = 10;
-
-// The heading, the symbols and one row per level, the same on the screen and on paper.
-void writeTable(ReportOut& out, const EvalData& d, const std::vector<double>& levels) {
-  out.moveToColumn(24);
-  out.printLine("PREDICTED REPRODUCIBILITY INDEX");
-  out.printLine();
-  out.moveToColumn(10);
-  out.printLine("Reproducibility Index Symbols:");
-  out.moveToColumn(10);
-  out.printLine("R(c) = error minimized relative to Concentration");
-  out.moveToColumn(10);
-  out.printLine("R(r) = error minimized relative to Reproducibility");
-  out.printLine();
-  out.moveToColumn(12);
-  out.print("Analyte Content");
-  out.moveToColumn(31);
-  out.print("Predicted R(c)");
-  out.moveToColumn(50);
-  out.printLine("Predicted R(r)");
-  out.moveToColumn(12);
-  out.printLine(std::string(52, '_'));
-
-  const GeneralFit& f = d.genReproR;
-  for (double level : levels) {
-    out.moveToColumn(12);
-    out.print(numOrUndefined(kValueTemplate, level));
-    out.moveToColumn(31);
-    out.print(numOrUndefined(kValueTemplate, modelSD(level, f.aC, f.bC)));
-    out.moveToColumn(50);
-    out.print(numOrUndefined(kValueTemplate, modelSD(level, f.aR, f.bR)));
-    out.newLine();
-  }
-}
 
 // Asks for the levels until the user accepts them. The count is asked again, without a
 // message, until it lies between 1 and 10: a table needs at least one level.
@@ -103,7 +71,7 @@ void predictionTable(Console& con, EvalData& d) {
 
   con.locate(3, 1);
   ConsoleOut out(con);
-  writeTable(out, d, levels);
+  emitPredictionTable(out, d, levels);
   con.printLine();
   if (askYesNo(con, "Do you want to print this table on the printer?")) {
     printPredictionTable(con, d, levels);
@@ -113,9 +81,7 @@ void predictionTable(Console& con, EvalData& d) {
 
 void printPredictionTable(Console& con, EvalData& d, const std::vector<double>& levels) {
   startPrintout(con, d.evalTitle);
-  PrinterOut out(con.printer());
-  writeTable(out, d, levels);
-  out.printLine("\f");
+  printPredictionTable(con.printer(), d, levels);
   finishPrintout(con);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/console/console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 

@@ -19,7 +19,7 @@ const std::string kCountPrompt = "How many analyte levels (10 max) do you wish i
 
 EvalData fitted() {
   EvalData d = testing::evalData({50, 5, 100, 10, 25}, {1, 0.5, 2, 0.6, 1});
-  d.genDone = -1;
+  d.genDone = true;
   d.genReproR = {0.5, 0.02, 0.4, 0.025};
   // The other fits must not be used.
   d.genReproSD = {9, 9, 9, 9};
@@ -34,7 +34,7 @@ Screen tableAfter(EvalData d, std::vector<Typed> keys) {
 
 TEST(PredictionTable, NeedsTheGeneralModel) {
   EvalData d = fitted();
-  d.genDone = 0;
+  d.genDone = false;
   const Screen s = tableAfter(d, {});
   EXPECT_EQ(s.rowTrimmed(4), "No constants have been calculated for the General Model. Use the");
   EXPECT_EQ(s.rowTrimmed(5),

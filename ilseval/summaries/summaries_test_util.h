@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/console/scripted_console.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils::testing {
 
@@ -18,8 +18,8 @@ inline EvalData evalData(const std::vector<double>& means, const std::vector<dou
   EvalData d;
   d.evalTitle = "ABC";
   d.allocate(static_cast<int>(means.size()));
-  d.hasMinSD = minSds.empty() ? 0 : -1;
-  d.dataEntered = -1;
+  d.hasMinSD = !minSds.empty();
+  d.dataEntered = true;
   for (size_t i = 0; i < means.size(); ++i) {
     d.entryNo[i + 1] = static_cast<int16_t>(i + 1);
     d.evalMean[i + 1] = means[i];

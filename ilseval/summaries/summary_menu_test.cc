@@ -23,7 +23,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // criterion left its relative part undefined.
 EvalData allModels() {
   EvalData d = testing::evalData({10, 20, 30}, {1, 2, 3}, {0.5, 1, 1.5});
-  d.calcMenuUsed = d.constDone = d.relDone = d.genDone = -1;
+  d.calcMenuUsed = d.constDone = d.relDone = d.genDone = true;
   d.constReproSD = 1.5;
   d.constMinSD = 0.75;
   d.relReproFrac = 0.05;
@@ -43,7 +43,7 @@ Screen summariesAfter(EvalData d, int keys) {
 
 TEST(SummaryMenu, RefusedUntilTheCalculationMenuWasUsed) {
   EvalData d = allModels();
-  d.calcMenuUsed = 0;
+  d.calcMenuUsed = false;
   ScriptedConsole con;
   EXPECT_THROW(summaryMenu(con, d), ScriptEnded);
   const Screen& s = con.screen();
@@ -77,15 +77,16 @@ TEST(SummaryMenu, ShowsItsItemsAndLeavesByX) {
 
 TEST(Availability, SaysWhichModelCounts) {
   struct Case {
-    int16_t constDone, reproCaution, minCaution, relDone, genDone;
+    bool constDone, reproCaution, minCaution, relDone, genDone;
     const char *constant, *relative, *general;
   };
   const Case cases[] = {
-      {-1, 0, 0, -1, -1, "available.", "available.", "available."},
-      {-1, -1, 0, 0, 0, "calculated but not valid.", "not available", "not available."},
-      {-1, 0, -1, 0, 0, "available.", "not available", "not available."},
-      {0, 0, 0, -1, 0, "not available.", "available.", "not available."},
-      {0, 0, 0, 0, -1, "not available.", "not available", "available."},
+      {true, false, false, true, true, "available.", "available.", "available."},
+      {true, true, false, false, false, "calculated but not valid.", "not available",
+       "not available."},
+      {true, false, true, false, false, "available.", "not available", "not available."},
+      {false, false, false, true, false, "not available.", "available.", "not available."},
+      {false, false, false, false, true, "not available.", "not available", "available."},
   };
   for (const Case& c : cases) {
     EvalData d = allModels();
@@ -112,7 +113,7 @@ TEST(Availability, SaysWhichModelCounts) {
 
 TEST(Availability, NothingCalculated) {
   EvalData d = allModels();
-  d.constDone = d.relDone = d.genDone = 0;
+  d.constDone = d.relDone = d.genDone = false;
   ScriptedConsole con;
   EXPECT_THROW(showAvailability(con, d), ScriptEnded);
   EXPECT_EQ(con.screen().rowTrimmed(6), at({{20, "AVAILABILITY OF MODEL CONSTANT SUMMARIES"}}));
@@ -192,7 +193,7 @@ TEST(ModelSummaries, GeneralScreen) {
 
 TEST(ModelSummaries, TooWideConstantsPushTheRowRightAndWrapWhole) {
   EvalData d = allModels();
-  d.constDone = d.relDone = 0;
+  d.constDone = d.relDone = false;
   d.genReproSD.aC = 1234567;
   d.genReproR.aC = 3456789.5;
   const Screen s = summariesAfter(d, 0);
@@ -212,7 +213,7 @@ TEST(ModelSummaries, TooWideConstantsPushTheRowRightAndWrapWhole) {
 TEST(ModelSummaries, OneScreenPerCountedModelThenBack) {
   // A cautioned constant model has no screen: the relative screen comes first.
   EvalData d = allModels();
-  d.reproCaution = -1;
+  d.reproCaution = true;
   EXPECT_EQ(summariesAfter(d, 0).rowTrimmed(5),
             "RELATIVE SIGMA MODEL. Precision PROPORTIONAL to analyte concentration.");
   // Three screens, three keys, and the screen is clear again.
@@ -224,7 +225,7 @@ TEST(ModelSummaries, OneScreenPerCountedModelThenBack) {
 
 TEST(ModelSummaries, WithoutMinimumSDsNoMinimumRows) {
   EvalData d = allModels();
-  d.hasMinSD = 0;
+  d.hasMinSD = false;
   EXPECT_EQ(summariesAfter(d, 0).rowTrimmed(13), "");
   EXPECT_EQ(summariesAfter(d, 0).rowTrimmed(14),
             "These estimates apply only within the analyte range tested in the ILS.");
@@ -237,7 +238,7 @@ TEST(ModelSummaries, WithoutMinimumSDsNoMinimumRows) {
 
 TEST(ModelSummaries, NothingCalculated) {
   EvalData d = allModels();
-  d.constDone = d.relDone = d.genDone = 0;
+  d.constDone = d.relDone = d.genDone = false;
   EXPECT_EQ(summariesAfter(d, 0).rowTrimmed(10), at({{5, kNone}}));
 }
 
@@ -290,9 +291,9 @@ TEST(PrintSummaries, EveryModelWordedForPaper) {
 
 TEST(PrintSummaries, OnlyCountedSectionsAndNoMinimumRows) {
   EvalData d = allModels();
-  d.hasMinSD = 0;
-  d.reproCaution = -1;
-  d.genDone = 0;
+  d.hasMinSD = false;
+  d.reproCaution = true;
+  d.genDone = false;
   ScriptedConsole con({"x"});
   printModelSummaries(con, d);
   const std::string expected =
@@ -308,7 +309,7 @@ TEST(PrintSummaries, OnlyCountedSectionsAndNoMinimumRows) {
 
 TEST(PrintSummaries, NothingCalculatedPrintsNothing) {
   EvalData d = allModels();
-  d.constDone = d.relDone = d.genDone = 0;
+  d.constDone = d.relDone = d.genDone = false;
   ScriptedConsole con;
   EXPECT_THROW(printModelSummaries(con, d), ScriptEnded);
   EXPECT_EQ(con.screen().rowTrimmed(10), at({{5, kNone}}));

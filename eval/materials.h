@@ -1,7 +1,7 @@
 // Moving a complete list of materials into the program's EVAL data.
 #pragma once
 
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 

@@ -2,7 +2,7 @@
 // their root mean square.
 #pragma once
 
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils {
 

@@ -1,4 +1,4 @@
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

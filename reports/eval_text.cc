@@ -1,7 +1,7 @@
-#include "ilseval/models/model_text.h"
+#include "reports/eval_text.h"
 
 #include "common/kit/numfmt.h"
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

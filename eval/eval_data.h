@@ -1,6 +1,7 @@
 // The one body of data ILSEVAL works on for a whole run: the materials (mean, reproducibility
 // SD, optional minimum SD), the state flags and the constants of the three precision models.
-// Per-material vectors are indexed from 1 (element 0 is unused). Flags hold -1 (true) or 0.
+// Per-material vectors are indexed from 1 (element 0 is unused). The files keep a flag as -1
+// (true) or 0; here it is a bool.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace ils {
 // (aC, bC) and with respect to reproducibility (aR, bR).
 struct GeneralFit {
   double aC = 0, bC = 0, aR = 0, bR = 0;
-  // Why a fit is undefined (0 when it is defined); the codes are in ilseval/models/general_fit.h.
+  // Why a fit is undefined (0 when it is defined); the codes are in eval/general_fit.h.
   int16_t cFailure = 0, rFailure = 0;
 };
 
@@ -29,17 +30,18 @@ struct EvalData {
   std::vector<double> relReproRatio, relMinRatio;
 
   // State flags.
-  int16_t fileOk = -1;
-  int16_t hasMinSD = 0;
-  int16_t dataSaved = -1;
-  int16_t dataTransferred = 0;
-  int16_t calcMenuUsed = 0;
-  int16_t dataEntered = 0;
-  int16_t dataSorted = 0;
-  int16_t genDone = 0, constDone = 0, relDone = 0;
-  int16_t reproCaution = 0, minCaution = 0;
+  bool fileOk = true;       // the last guarded file open succeeded
+  bool hasMinSD = false;    // minimum SDs are present
+  bool dataSaved = true;    // nothing unsaved
+  bool dataTransferred = false;
+  bool calcMenuUsed = false;
+  bool dataEntered = false;
+  bool dataSorted = false;  // in ascending order of mean
+  bool genDone = false, constDone = false, relDone = false;
+  // The constant model's regression tests: the SD rises significantly with the mean.
+  bool reproCaution = false, minCaution = false;
   // Why the constant model's regression test could not be made (0 when it was made); the
-  // codes are in ilseval/models/constant_fit.h.
+  // codes are in eval/constant_fit.h.
   int16_t reproTestFailure = 0, minTestFailure = 0;
   int16_t pageLength = 66;
   std::string menuTitle;

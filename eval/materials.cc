@@ -1,4 +1,4 @@
-#include "ilseval/shell/materials.h"
+#include "eval/materials.h"
 
 #include <utility>
 

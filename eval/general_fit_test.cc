@@ -1,10 +1,10 @@
-#include "ilseval/models/general_fit.h"
+#include "eval/general_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
@@ -15,11 +15,11 @@ using testing::weightedLine;
 
 double sgnRoot(double v) { return v < 0 ? -std::sqrt(-v) : std::sqrt(v); }
 
-void expectAgreesWithWeightedLines(const EvalData& d, std::string_view key) {
+void expectAgreesWithWeightedLines(const EvalData& d, GeneralStat stat) {
   std::vector<double> x, y, wx, wy;
   for (int i = 1; i <= d.evalCount; ++i) {
-    const double s = key == "minSD"    ? d.evalMinSD[i]
-                     : key == "reproR" ? d.evalReproSD[i] * 2.799999952316284
+    const double s = stat == GeneralStat::MinSD    ? d.evalMinSD[i]
+                     : stat == GeneralStat::ReproR ? d.evalReproSD[i] * 2.799999952316284
                                        : d.evalReproSD[i];
     x.push_back(d.evalMean[i] * d.evalMean[i]);
     y.push_back(s * s);
@@ -27,13 +27,13 @@ void expectAgreesWithWeightedLines(const EvalData& d, std::string_view key) {
     wy.push_back(1 / y.back());
   }
   const Line c = weightedLine(x, y, wx), r = weightedLine(x, y, wy);
-  const GeneralFit f = fitGeneralModel(d, key);
+  const GeneralFit f = fitGeneralModel(d, stat);
   EXPECT_EQ(f.cFailure, kFitMade);
   EXPECT_EQ(f.rFailure, kFitMade);
-  EXPECT_NEAR(f.aC, sgnRoot(c.a), 1e-9 * std::fabs(f.aC) + 1e-12) << key;
-  EXPECT_NEAR(f.bC, sgnRoot(c.b), 1e-9 * std::fabs(f.bC) + 1e-12) << key;
-  EXPECT_NEAR(f.aR, sgnRoot(r.a), 1e-9 * std::fabs(f.aR) + 1e-12) << key;
-  EXPECT_NEAR(f.bR, sgnRoot(r.b), 1e-9 * std::fabs(f.bR) + 1e-12) << key;
+  EXPECT_NEAR(f.aC, sgnRoot(c.a), 1e-9 * std::fabs(f.aC) + 1e-12) << static_cast<int>(stat);
+  EXPECT_NEAR(f.bC, sgnRoot(c.b), 1e-9 * std::fabs(f.bC) + 1e-12) << static_cast<int>(stat);
+  EXPECT_NEAR(f.aR, sgnRoot(r.a), 1e-9 * std::fabs(f.aR) + 1e-12) << static_cast<int>(stat);
+  EXPECT_NEAR(f.bR, sgnRoot(r.b), 1e-9 * std::fabs(f.bR) + 1e-12) << static_cast<int>(stat);
 }
 
 const std::vector<double> kExactMeans = {5, 10, 25, 50, 100};
@@ -60,7 +60,7 @@ TEST(SignedSqrt, KeepsTheSign) {
 
 TEST(GeneralFit, ExactModelDataGiveItsConstantsBack) {
   EvalData d = exactModelData();
-  GeneralFit f = fitGeneralModel(d, "reproSD");
+  GeneralFit f = fitGeneralModel(d, GeneralStat::ReproSD);
   EXPECT_NEAR(f.aC, 0.5, 1e-12);
   EXPECT_NEAR(f.bC, 0.02, 1e-14);
   EXPECT_NEAR(f.aR, 0.5, 1e-12);
@@ -74,22 +74,22 @@ TEST(GeneralFit, ExactModelDataGiveItsConstantsBack) {
 
 TEST(GeneralFit, IndexFitScalesByTheIndexFactor) {
   EvalData d = exactModelData();
-  GeneralFit sd = fitGeneralModel(d, "reproSD");
-  GeneralFit r = fitGeneralModel(d, "reproR");
+  GeneralFit sd = fitGeneralModel(d, GeneralStat::ReproSD);
+  GeneralFit r = fitGeneralModel(d, GeneralStat::ReproR);
   const double k = 2.799999952316284;
   EXPECT_NEAR(r.aC, k * sd.aC, 1e-12);
   EXPECT_NEAR(r.bC, k * sd.bC, 1e-14);
   EXPECT_NEAR(r.aR, k * sd.aR, 1e-12);
   EXPECT_NEAR(r.bR, k * sd.bR, 1e-14);
   EXPECT_NEAR(r.aC, 1.399999976, 1e-9);  // prints as 1.39999998
-  EXPECT_NEAR(observedValue(d, "reproR", 3), k * d.evalReproSD[3], 1e-15);
+  EXPECT_NEAR(observedValue(d, GeneralStat::ReproR, 3), k * d.evalReproSD[3], 1e-15);
 }
 
 TEST(GeneralFit, NegativeConstantShowsItsSign) {
   // s^2 = -0.5 + 0.01 C^2 exactly: A is negative.
   std::vector<double> means = {10, 20, 30, 40}, sds;
   for (double m : means) sds.push_back(std::sqrt(-0.5 + 0.01 * m * m));
-  GeneralFit f = fitGeneralModel(makeEvalData(means, sds), "reproSD");
+  GeneralFit f = fitGeneralModel(makeEvalData(means, sds), GeneralStat::ReproSD);
   EXPECT_NEAR(f.aC, -std::sqrt(0.5), 1e-10);
   EXPECT_NEAR(f.bC, 0.1, 1e-12);
   EXPECT_NEAR(f.aR, -std::sqrt(0.5), 1e-10);
@@ -101,20 +101,22 @@ TEST(GeneralFit, AgreesWithIndependentWeightedLeastSquares) {
   // A five-material data set: means, reproducibility and minimum SDs.
   EvalData d = makeEvalData({0.84, 3.27, 11.6, 38.2, 96.5}, {0.061, 0.133, 0.41, 1.07, 2.95},
                             {0.031, 0.07, 0.18, 0.52, 1.2});
-  for (std::string_view key : {"reproSD", "reproR", "minSD"}) expectAgreesWithWeightedLines(d, key);
+  for (GeneralStat stat : {GeneralStat::ReproSD, GeneralStat::ReproR, GeneralStat::MinSD}) {
+    expectAgreesWithWeightedLines(d, stat);
+  }
   // A noisier set, with a negative constant among the fits.
   EvalData e = makeEvalData({2, 4.5, 9, 13, 20, 31, 47}, {0.9, 0.7, 1.1, 1.0, 1.6, 2.4, 3.1});
-  expectAgreesWithWeightedLines(e, "reproSD");
+  expectAgreesWithWeightedLines(e, GeneralStat::ReproSD);
   // Two materials: the fit passes through both.
   EvalData two = makeEvalData({10, 40}, {1, 3});
-  expectAgreesWithWeightedLines(two, "reproSD");
+  expectAgreesWithWeightedLines(two, GeneralStat::ReproSD);
 }
 
 TEST(GeneralFit, MinimumKeyFitsTheMinimumSDs) {
   std::vector<double> mins;
   for (double m : kExactMeans) mins.push_back(modelSD(m, 0.2, 0.01));
   EvalData d = makeEvalData(kExactMeans, {1, 1.3, 1.1, 2, 3}, mins);
-  GeneralFit f = fitGeneralModel(d, "minSD");
+  GeneralFit f = fitGeneralModel(d, GeneralStat::MinSD);
   EXPECT_NEAR(f.aC, 0.2, 1e-12);
   EXPECT_NEAR(f.bR, 0.01, 1e-14);
 }
@@ -134,7 +136,7 @@ TEST(GeneralFit, ZeroDivisorsLeaveAFitUndefined) {
       {{}, {}, kFitTooFewMaterials, kFitTooFewMaterials},
   };
   for (const Case& c : cases) {
-    GeneralFit f = fitGeneralModel(makeEvalData(c.means, c.sds), "reproSD");
+    GeneralFit f = fitGeneralModel(makeEvalData(c.means, c.sds), GeneralStat::ReproSD);
     EXPECT_EQ(f.cFailure, c.cFailure) << c.means.size();
     EXPECT_EQ(f.rFailure, c.rFailure) << c.means.size();
     EXPECT_EQ(isDefined(f.aC), c.cFailure == kFitMade);
@@ -146,7 +148,7 @@ TEST(GeneralFit, ZeroDivisorsLeaveAFitUndefined) {
   EvalData d = makeEvalData({0, 10, 20}, {0.5, 0.6, 0.9});
   std::vector<double> x = {0, 100, 400}, y = {0.25, 0.36, 0.81}, w = {4, 1 / 0.36, 1 / 0.81};
   Line r = weightedLine(x, y, w);
-  GeneralFit f = fitGeneralModel(d, "reproSD");
+  GeneralFit f = fitGeneralModel(d, GeneralStat::ReproSD);
   EXPECT_NEAR(f.aR, sgnRoot(r.a), 1e-12);
   EXPECT_NEAR(f.bR, sgnRoot(r.b), 1e-12);
 }

@@ -1,6 +1,6 @@
-#include "ilseval/models/relative_fit.h"
+#include "eval/relative_fit.h"
 
-#include "ilseval/models/model_math.h"
+#include "eval/model_math.h"
 
 namespace ils {
 

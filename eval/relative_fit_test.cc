@@ -1,11 +1,11 @@
-#include "ilseval/models/relative_fit.h"
+#include "eval/relative_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ilseval/models/model_math.h"
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_math.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {

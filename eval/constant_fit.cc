@@ -1,4 +1,4 @@
-#include "ilseval/models/constant_fit.h"
+#include "eval/constant_fit.h"
 
 #include <array>
 #include <vector>
@@ -94,7 +94,7 @@ SlopeRegression slopeRegression(const EvalData& d, int kind) {
           : b < 0 ? -std::numeric_limits<double>::infinity()
                   : kUndefined;
   }
-  r.caution = r.critical < r.t ? -1 : 0;
+  r.caution = r.critical < r.t;
   return r;
 }
 

@@ -1,10 +1,10 @@
-#include "ilseval/models/constant_fit.h"
+#include "eval/constant_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ilseval/models/model_test_data.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
@@ -22,22 +22,22 @@ TEST(SlopeRegression, RisingSDsRaiseTheCaution) {
   EXPECT_NEAR(r.t, 21.2, 0.05);
   EXPECT_EQ(r.df, 3);
   EXPECT_EQ(r.critical, 2.353f);
-  EXPECT_EQ(r.caution, -1);
+  EXPECT_TRUE(r.caution);
 }
 
 TEST(SlopeRegression, FallingOrFlatSDsRaiseNone) {
   SlopeRegression falling = slopeRegression(makeEvalData(kMeans, {5.0, 3.9, 3.2, 1.9, 1.1}), 1);
   EXPECT_NEAR(falling.t, -21.2, 0.05);
-  EXPECT_EQ(falling.caution, 0);
+  EXPECT_FALSE(falling.caution);
   SlopeRegression flat = slopeRegression(makeEvalData(kMeans, {2.0, 2.1, 1.9, 2.2, 2.0}), 1);
   EXPECT_NEAR(flat.t, 0.243, 5e-4);
-  EXPECT_EQ(flat.caution, 0);
+  EXPECT_FALSE(flat.caution);
 }
 
 TEST(SlopeRegression, KindTwoUsesTheMinimumSDs) {
   EvalData d = makeEvalData(kMeans, {2.0, 2.1, 1.9, 2.2, 2.0}, {1.1, 1.9, 3.2, 3.9, 5.0});
-  EXPECT_EQ(slopeRegression(d, 1).caution, 0);
-  EXPECT_EQ(slopeRegression(d, 2).caution, -1);
+  EXPECT_FALSE(slopeRegression(d, 1).caution);
+  EXPECT_TRUE(slopeRegression(d, 2).caution);
   EXPECT_NEAR(slopeRegression(d, 2).slope, 0.098, 1e-12);
 }
 
@@ -61,7 +61,7 @@ TEST(SlopeRegression, DegreesOfFreedomPickTheCriticalValue) {
   EXPECT_EQ(three.df, 1);
   EXPECT_EQ(three.critical, 6.314f);
   EXPECT_GT(three.t, 2.92);
-  EXPECT_EQ(three.caution, 0);
+  EXPECT_FALSE(three.caution);
 
   std::vector<double> means, sds;
   for (int i = 1; i <= 14; ++i) {
@@ -83,7 +83,7 @@ TEST(SlopeRegression, ZeroDivisorsLeaveTheTestUndefined) {
   EXPECT_EQ(same.failure, kTestEqualMeans);
   EXPECT_FALSE(isDefined(same.rSquare));
   EXPECT_FALSE(isDefined(same.residualVariance));
-  EXPECT_EQ(same.caution, 0);
+  EXPECT_FALSE(same.caution);
   // The same mean written by different arithmetic still counts as one mean.
   SlopeRegression same01 = slopeRegression(makeEvalData({0.1, 0.1, 0.1, 0.1}, {1, 2, 3, 4}), 1);
   EXPECT_EQ(same01.failure, kTestEqualMeans);
@@ -95,7 +95,7 @@ TEST(SlopeRegression, ZeroDivisorsLeaveTheTestUndefined) {
     SlopeRegression r = slopeRegression(d, 1);
     EXPECT_EQ(r.failure, kTestTooFewMaterials) << n;
     EXPECT_FALSE(isDefined(r.rSquare)) << n;
-    EXPECT_EQ(r.caution, 0) << n;
+    EXPECT_FALSE(r.caution) << n;
   }
 
   // Every SD the same: no slope, no residual, and r-square is 0/0.
@@ -104,7 +104,7 @@ TEST(SlopeRegression, ZeroDivisorsLeaveTheTestUndefined) {
   EXPECT_EQ(flat.slope, 0);
   EXPECT_FALSE(isDefined(flat.rSquare));
   EXPECT_EQ(flat.residualVariance, 0);
-  EXPECT_EQ(flat.caution, 0);
+  EXPECT_FALSE(flat.caution);
 }
 
 TEST(SlopeRegression, PerfectStraightLineKeepsTheSignOfTheSlope) {
@@ -119,10 +119,10 @@ TEST(SlopeRegression, PerfectStraightLineKeepsTheSignOfTheSlope) {
   EXPECT_GE(up.residualVariance, 0);
   EXPECT_LT(up.residualVariance, 1e-20);
   EXPECT_NEAR(up.rSquare, 1, 1e-12);
-  EXPECT_EQ(up.caution, -1);
+  EXPECT_TRUE(up.caution);
   SlopeRegression down = slopeRegression(makeEvalData(means, falling), 1);
   EXPECT_GE(down.residualVariance, 0);
-  EXPECT_EQ(down.caution, 0);
+  EXPECT_FALSE(down.caution);
 }
 
 TEST(ConstantModel, RootMeanSquareAndRegressionResults) {
@@ -133,8 +133,8 @@ TEST(ConstantModel, RootMeanSquareAndRegressionResults) {
 
   EvalData w = makeEvalData(kMeans, {1.1, 1.9, 3.2, 3.9, 5.0}, {2.0, 2.1, 1.9, 2.2, 2.0});
   ConstantModelResult r = computeConstantModel(w);
-  EXPECT_EQ(w.reproCaution, -1);
-  EXPECT_EQ(w.minCaution, 0);
+  EXPECT_TRUE(w.reproCaution);
+  EXPECT_FALSE(w.minCaution);
   EXPECT_EQ(w.constReproRsq, r.repro.rSquare);
   EXPECT_NEAR(w.constReproSE, std::sqrt(r.repro.residualVariance), 1e-15);
   // Independently: the residual SD of the straight-line fit, sqrt(SSE / (n - 2)).
@@ -149,11 +149,11 @@ TEST(ConstantModel, WithoutMinimumSDsTheirMembersKeepTheirValues) {
   EvalData d = makeEvalData(kMeans, {1.1, 1.9, 3.2, 3.9, 5.0});
   d.constMinSD = 7;
   d.constMinRsq = 0.5;
-  d.minCaution = -1;
+  d.minCaution = true;
   computeConstantModel(d);
   EXPECT_EQ(d.constMinSD, 7);
   EXPECT_EQ(d.constMinRsq, 0.5);
-  EXPECT_EQ(d.minCaution, -1);
+  EXPECT_TRUE(d.minCaution);
 }
 
 TEST(ConstantModel, UndefinedCasesAreMarked) {
@@ -163,11 +163,11 @@ TEST(ConstantModel, UndefinedCasesAreMarked) {
   EXPECT_EQ(none.reproTestFailure, kTestTooFewMaterials);
 
   EvalData two = makeEvalData({10, 20}, {3, 4});
-  two.reproCaution = -1;  // from an earlier run
+  two.reproCaution = true;  // from an earlier run
   computeConstantModel(two);
   EXPECT_NEAR(two.constReproSD, std::sqrt(12.5), 1e-15);
   EXPECT_EQ(two.reproTestFailure, kTestTooFewMaterials);
-  EXPECT_EQ(two.reproCaution, 0);
+  EXPECT_FALSE(two.reproCaution);
   EXPECT_FALSE(isDefined(two.constReproRsq));
   EXPECT_FALSE(isDefined(two.constReproSE));
 }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ilseval/models/model_math.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
+#include "eval/model_math.h"
 
 namespace ils {
 
@@ -31,7 +31,7 @@ struct SlopeRegression {
   double t = kUndefined;  // slope / its standard error; +-infinity for a perfect line
   int df = 0;
   double critical = kUndefined;
-  int16_t caution = 0;  // -1 when the SD rises significantly with the mean
+  bool caution = false;  // the SD rises significantly with the mean
 };
 
 // Regression of y on x = evalMean: kind 1 takes y = evalReproSD, kind 2 y = evalMinSD.

@@ -1,4 +1,4 @@
-#include "ilseval/models/general_fit.h"
+#include "eval/general_fit.h"
 
 #include <array>
 #include <cassert>
@@ -8,30 +8,34 @@ namespace ils {
 namespace {
 
 const std::array<GeneralKey, 3> kKeys = {{
-    {"reproSD", "REPRODUCIBILITY SD for ", "reproducibility SD", &EvalData::genReproSD},
-    {"reproR", "REPRODUCIBILITY INDEX for ", "reproducibility index", &EvalData::genReproR},
-    {"minSD", "MINIMUM SD for ", "minimum SD", &EvalData::genMinSD},
+    {GeneralStat::ReproSD, "REPRODUCIBILITY SD for ", "reproducibility SD", &EvalData::genReproSD},
+    {GeneralStat::ReproR, "REPRODUCIBILITY INDEX for ", "reproducibility index",
+     &EvalData::genReproR},
+    {GeneralStat::MinSD, "MINIMUM SD for ", "minimum SD", &EvalData::genMinSD},
 }};
 
 }  // namespace
 
-const GeneralKey& generalKey(std::string_view key) {
-  for (const GeneralKey& k : kKeys) {
-    if (k.key == key) return k;
-  }
-  assert(!"unknown general-model key");
-  return kKeys[0];
+const GeneralKey& generalKey(GeneralStat stat) {
+  const GeneralKey& k = kKeys[static_cast<size_t>(stat)];
+  assert(k.stat == stat);
+  return k;
 }
 
-double observedValue(const EvalData& d, std::string_view key, int i) {
-  const std::string_view k = generalKey(key).key;
+double observedValue(const EvalData& d, GeneralStat stat, int i) {
   const size_t at = static_cast<size_t>(i);
-  if (k == "reproR") return d.evalReproSD[at] * kIndexFactorWide;
-  if (k == "minSD") return d.evalMinSD[at];
+  switch (stat) {
+    case GeneralStat::ReproR:
+      return d.evalReproSD[at] * kIndexFactorWide;
+    case GeneralStat::MinSD:
+      return d.evalMinSD[at];
+    case GeneralStat::ReproSD:
+      break;
+  }
   return d.evalReproSD[at];
 }
 
-GeneralFit fitGeneralModel(const EvalData& d, std::string_view key) {
+GeneralFit fitGeneralModel(const EvalData& d, GeneralStat stat) {
   const int n = d.evalCount;
   GeneralFit f;
   f.aC = f.bC = f.aR = f.bR = kUndefined;
@@ -41,7 +45,7 @@ GeneralFit fitGeneralModel(const EvalData& d, std::string_view key) {
   double firstX = 0;
   for (int i = 1; i <= n; ++i) {
     const double mean = d.evalMean[static_cast<size_t>(i)];
-    const double s = observedValue(d, key, i);
+    const double s = observedValue(d, stat, i);
     const double x = mean * mean;
     const double y = s * s;
     if (i == 1) firstX = x;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
 
 namespace ils::testing {
 
@@ -15,15 +15,15 @@ inline EvalData makeEvalData(const std::vector<double>& means, const std::vector
   EvalData d;
   d.evalTitle = title;
   d.allocate(static_cast<int>(means.size()));
-  d.hasMinSD = minSDs.empty() ? 0 : -1;
+  d.hasMinSD = !minSDs.empty();
   for (size_t i = 0; i < means.size(); ++i) {
     d.evalMean[i + 1] = means[i];
     d.evalReproSD[i + 1] = sds[i];
     if (!minSDs.empty()) d.evalMinSD[i + 1] = minSDs[i];
     d.entryNo[i + 1] = static_cast<int16_t>(i + 1);
   }
-  d.dataEntered = -1;
-  d.dataSorted = -1;
+  d.dataEntered = true;
+  d.dataSorted = true;
   return d;
 }
 

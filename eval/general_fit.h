@@ -1,15 +1,14 @@
 // The general analytical model s(C) = sqrt(a^2 + (C x b)^2) without its screen: the two
 // weighted least-squares fits of y = A + B x (x = mean^2, y = s^2, a = sqrt A, b = sqrt B),
 // one with weights 1/x (error minimised with respect to concentration) and one with weights
-// 1/y (with respect to reproducibility), for the statistics selected by the keys "reproSD",
-// "reproR" and "minSD".
+// 1/y (with respect to reproducibility), for each of the three statistics of GeneralStat.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "ilseval/models/model_math.h"
-#include "ilseval/shell/eval_data.h"
+#include "eval/eval_data.h"
+#include "eval/model_math.h"
 
 namespace ils {
 
@@ -23,21 +22,24 @@ enum FitFailure : int16_t {
   kFitZeroValue = 4,        // an observed value of 0 would get an infinite weight (fit sR)
 };
 
-// One row of the key table.
+// The statistics the general model is fitted to: the reproducibility SD, the reproducibility
+// index R (2.8 times the SD) and the minimum SD.
+enum class GeneralStat { ReproSD, ReproR, MinSD };
+
+// What belongs to each statistic.
 struct GeneralKey {
-  std::string_view key;      // "reproSD", "reproR", "minSD"
+  GeneralStat stat;
   std::string_view heading;  // screen and print heading, followed by the title
   std::string_view name;     // the statistic's name in sentences
   GeneralFit EvalData::*record;
 };
 
-// The row for a key; an unknown key is a programming error and selects "reproSD".
-const GeneralKey& generalKey(std::string_view key);
+const GeneralKey& generalKey(GeneralStat stat);
 
-// The observed value s[i] that the key's fit describes (1 <= i <= evalCount).
-double observedValue(const EvalData& d, std::string_view key, int i);
+// The observed value s[i] that the statistic's fit describes (1 <= i <= evalCount).
+double observedValue(const EvalData& d, GeneralStat stat, int i);
 
-// Fits the key's statistic; displays nothing and changes nothing.
-GeneralFit fitGeneralModel(const EvalData& d, std::string_view key);
+// Fits the statistic; displays nothing and changes nothing.
+GeneralFit fitGeneralModel(const EvalData& d, GeneralStat stat);
 
 }  // namespace ils

@@ -1,4 +1,4 @@
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 #include "common/kit/data_dir.h"
 #include "common/kit/menu.h"
@@ -30,16 +30,16 @@ const MenuItems kMainItems = {"display input data",
                               "x exit program"};
 
 void resetState(EvalData& d) {
-  d.fileOk = -1;
-  d.hasMinSD = 0;
-  d.dataSaved = -1;
-  d.dataTransferred = 0;
-  d.calcMenuUsed = 0;
-  d.dataEntered = 0;
-  d.dataSorted = 0;
-  d.genDone = 0;
-  d.constDone = 0;
-  d.relDone = 0;
+  d.fileOk = true;
+  d.hasMinSD = false;
+  d.dataSaved = true;
+  d.dataTransferred = false;
+  d.calcMenuUsed = false;
+  d.dataEntered = false;
+  d.dataSorted = false;
+  d.genDone = false;
+  d.constDone = false;
+  d.relDone = false;
   d.pageLength = 66;
 }
 
@@ -76,8 +76,8 @@ void obtainData(Console& con, EvalData& d) {
     switch (menuChoice(con, d.menuTitle, kInitialItems)) {
       case 1:
         if (checkStudyFiles(con, d)) {
-          const int16_t saved = d.dataSaved;
-          d.dataSaved = 0;
+          const bool saved = d.dataSaved;
+          d.dataSaved = false;
           showPleaseWait(con);
           if (readStudy(con, d)) return;
           d.dataSaved = saved;
@@ -88,8 +88,7 @@ void obtainData(Console& con, EvalData& d) {
         if (d.dataEntered) return;
         break;
       case 3:
-        recallEvalData(con, d);
-        if (d.dataEntered) return;
+        if (recallEvalData(con, d)) return;
         break;
       default:
         endProgram();
@@ -135,10 +134,11 @@ void runIlseval(Console& con, EvalData& d) {
         printResults(con, d);
         break;
       case 7:
-        storeEvalData(con, d);
+        // A store that failed has been shown; the data stay for another try.
+        static_cast<void>(storeEvalData(con, d));
         break;
       default:
-        if (d.dataSaved != -1) {
+        if (!d.dataSaved) {
           con.locate(3, 4);
           con.print("Data may be lost if it is not saved before exiting program!");
           // A store that failed keeps the program, and the data, for another try.

@@ -1,4 +1,4 @@
-#include "ilseval/shell/ilseval.h"
+#include "ilseval/ilseval.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ const std::string kSta = "0,2,10\r\n1,2\r\n" + labBlocks() + "1,2,2\r\n.1,.2\r\n
 TEST(Ilseval, FirstScreen) {
   ScriptedConsole con;
   EvalData d;
-  d.dataSaved = 0;
-  d.hasMinSD = -1;
+  d.dataSaved = false;
+  d.hasMinSD = true;
   EXPECT_FALSE(run(con, d));
   const Screen& s = con.screen();
   EXPECT_EQ(s.rowTrimmed(2), std::string(26, ' ') + "EVALUATION of ILS STATISTICS");
@@ -46,8 +46,8 @@ TEST(Ilseval, FirstScreen) {
   EXPECT_EQ(s.rowTrimmed(6), "enter the complete path (example: C:\\ILSWORK\\). <ENTER> alone");
   EXPECT_EQ(s.rowTrimmed(7), "retains the current directory for data storage:");
   EXPECT_EQ(s.cursorCol(), 49);
-  EXPECT_EQ(d.dataSaved, -1);
-  EXPECT_EQ(d.hasMinSD, 0);
+  EXPECT_TRUE(d.dataSaved);
+  EXPECT_FALSE(d.hasMinSD);
   EXPECT_EQ(d.pageLength, 66);
 }
 
@@ -98,8 +98,8 @@ TEST(Ilseval, ExitAfterTransferOffersToStore) {
   con.memFiles().put("Copper.STA", kSta);
   EvalData d;
   EXPECT_FALSE(run(con, d));
-  EXPECT_EQ(d.dataTransferred, -1);
-  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_TRUE(d.dataTransferred);
+  EXPECT_FALSE(d.dataSaved);
   EXPECT_EQ(d.evalMean, (std::vector<double>{0, 10, 20, 30}));
   EXPECT_EQ(con.screen().rowTrimmed(3),
             "   Data may be lost if it is not saved before exiting program!");
@@ -164,7 +164,7 @@ TEST(Ilseval, FailedStoreOnExitReturnsToTheMainMenu) {
   EXPECT_FALSE(run(con, d));
   EXPECT_TRUE(con.scriptDone());
   EXPECT_EQ(con.screen().text(5, 36, 9), "Main Menu");
-  EXPECT_EQ(d.dataSaved, 0);
+  EXPECT_FALSE(d.dataSaved);
   EXPECT_EQ(d.evalCount, 3);
 }
 
@@ -178,10 +178,10 @@ TEST(Ilseval, FailedOptionsReturnToTheInitialMenuWithFlagsUnchanged) {
   EXPECT_FALSE(run(con, d));
   EXPECT_TRUE(con.scriptDone());
   EXPECT_EQ(con.screen().text(5, 34, 12), "Initial Menu");
-  EXPECT_EQ(d.dataSaved, -1);
-  EXPECT_EQ(d.dataEntered, 0);
-  EXPECT_EQ(d.dataTransferred, 0);
-  EXPECT_EQ(d.hasMinSD, 0);
+  EXPECT_TRUE(d.dataSaved);
+  EXPECT_FALSE(d.dataEntered);
+  EXPECT_FALSE(d.dataTransferred);
+  EXPECT_FALSE(d.hasMinSD);
 }
 
 TEST(Ilseval, MainMenuAndEditing) {
@@ -193,7 +193,7 @@ TEST(Ilseval, MainMenuAndEditing) {
   EXPECT_TRUE(con.scriptDone());
   // Leaving the change operation sorts the data, which opens the Calculation Menu.
   EXPECT_EQ(d.evalMean, (std::vector<double>{0, 1, 3, 5}));
-  EXPECT_EQ(d.dataSorted, -1);
+  EXPECT_TRUE(d.dataSorted);
   EXPECT_EQ(d.menuTitle, "Main Menu");
   const Screen& s = con.screen();
   EXPECT_EQ(s.text(5, 36, 9), "Main Menu");
