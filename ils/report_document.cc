@@ -7,7 +7,10 @@
 #include "ils/study_charts.h"
 #include "render/consistency_chart.h"
 #include "render/level_chart.h"
+#include "ilseval/shell/sort_by_mean.h"
 #include "reports/comments_print.h"
+#include "reports/eval_results.h"
+#include "reports/eval_summaries.h"
 #include "reports/hk_tables.h"
 #include "reports/ils_data.h"
 #include "reports/lab_list.h"
@@ -53,6 +56,15 @@ void addHkCharts(PdfDocument& doc, const ReportSources& src, const ReportSetting
   for (ConsistencyStatistic stat : {ConsistencyStatistic::H, ConsistencyStatistic::K}) {
     addConsistencyPages(doc, consistencyChartData(src.study, stat), ChartGrouping::ByMaterial,
                         chartOptions(settings));
+  }
+}
+
+void addIlsevalPrintouts(PdfDocument& doc, const ReportSources& src,
+                         const ReportSettings& settings) {
+  if (src.eval == nullptr) return;
+  const PrintoutOptions options = printoutOptions(settings, src.eval->pageLength);
+  for (const NamedPrintout& p : ilsevalPrintouts(*src.eval, settings.date)) {
+    addPrintout(doc, p.bytes, options);
   }
 }
 
@@ -104,10 +116,29 @@ std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date) {
   return out;
 }
 
+std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date) {
+  std::vector<NamedPrintout> out;
+  if (!d.anyModelDone()) return out;
+  out.push_back({"model results", printoutBytes(d.evalTitle, date, [&](Printer& p) {
+                   printModelResults(p, d, date);
+                 })});
+  out.push_back({"model summaries", printoutBytes(d.evalTitle, date, [&](Printer& p) {
+                   printModelSummaries(p, d);
+                 })});
+  return out;
+}
+
+void prepareEvalData(EvalData& d) {
+  sortMaterials(d);
+  d.dataSorted = true;
+  fitAllModels(d);
+}
+
 std::vector<ReportPart> reportParts() {
   return {
       {"ILSCALC printouts", addIlscalcPrintouts},
       {"h and k charts", addHkCharts},
+      {"ILSEVAL printouts", addIlsevalPrintouts},
       {"precision against level", addLevelChart},
   };
 }

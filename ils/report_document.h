@@ -27,7 +27,8 @@ struct ReportSettings {
 // What the report is drawn from.
 struct ReportSources {
   const Study& study;
-  const EvalData* eval = nullptr;  // ILSEVAL's part only when given
+  // ILSEVAL's part, only when given: the data with their models calculated (prepareEvalData).
+  const EvalData* eval = nullptr;
 };
 
 // One part of the report, adding its pages to the document in turn. A part with nothing to
@@ -58,6 +59,14 @@ struct NamedPrintout {
 // reports calculated statistics; those the study cannot give are left out, as the Printer
 // Menu refuses them.
 std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date);
+
+// ILSEVAL's printed model results and the summary of the model constants, for data whose
+// models are calculated; none when no model is.
+std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date);
+
+// EVAL data as ILSEVAL reports them once displayed and calculated: sorted by ascending mean,
+// then every model calculated.
+void prepareEvalData(EvalData& d);
 
 // The parts in the order of the report.
 std::vector<ReportPart> reportParts();

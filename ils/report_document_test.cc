@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "eval/model_test_data.h"
 #include "ils/report_test_support.h"
+#include "ils/study_charts.h"
 
 namespace ils::cli {
 namespace {
@@ -63,6 +67,80 @@ TEST(ReportDocument, PdfTextEqualsThePrinterTextPageByPage) {
     const PrintoutOptions o = printoutOptions(settings, 66);
     EXPECT_EQ(pdfSheets(path, 1, static_cast<int>(want.size()), o), want);
   }
+}
+
+// Four materials typed out of order, with minimum SDs.
+EvalData evalData() {
+  return ils::testing::makeEvalData({40.0, 10.0, 80.0, 20.0}, {2.0, 0.8, 3.6, 1.2},
+                                    {1.0, 0.4, 1.8, 0.6}, "Sulfur in gasoline");
+}
+
+TEST(ReportDocument, EvalDataAreSortedByMeanAndEveryModelCalculated) {
+  EvalData d = evalData();
+  prepareEvalData(d);
+  EXPECT_EQ(d.evalMean, (std::vector<double>{0, 10.0, 20.0, 40.0, 80.0}));
+  EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 0.8, 1.2, 2.0, 3.6}));
+  EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 2, 4, 1, 3}));
+  EXPECT_TRUE(d.constDone && d.relDone && d.genDone);
+  // The constant model: the root mean square of the SDs; the relative one: of SD / mean.
+  EXPECT_NEAR(d.constReproSD, std::sqrt((0.64 + 1.44 + 4.0 + 12.96) / 4), 1e-12);
+  EXPECT_NEAR(d.relReproFrac, std::sqrt((0.0064 + 0.0036 + 0.0025 + 0.002025) / 4), 1e-12);
+
+  const LevelChartData c = levelChartData(d);
+  ASSERT_EQ(c.series.size(), 2u);
+  EXPECT_EQ(c.series[0].label, "s(R)");
+  EXPECT_EQ(c.series[0].means, (std::vector<double>{10.0, 20.0, 40.0, 80.0}));
+  EXPECT_EQ(c.series[1].sds, (std::vector<double>{0.4, 0.6, 1.0, 1.8}));
+  std::vector<std::string> labels;
+  for (const auto& m : c.models) labels.push_back(m.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"s(R), constant", "s(min), constant",
+                                              "s(R), relative", "s(min), relative",
+                                              "s(R), general", "s(min), general"}));
+  EXPECT_DOUBLE_EQ(c.models[0].a, d.constReproSD);
+  EXPECT_DOUBLE_EQ(c.models[2].b, d.relReproFrac);
+  EXPECT_DOUBLE_EQ(c.models[4].a, d.genReproSD.aC);
+  EXPECT_DOUBLE_EQ(c.models[4].b, d.genReproSD.bC);
+}
+
+TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {
+  if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  Study s = testing::smallStudy();
+  EvalData d = evalData();
+  prepareEvalData(d);
+  ReportSettings settings;
+  settings.date = Date{3, 1, 2024};
+  Rendered pdf = renderReport({s, &d}, settings);
+  ASSERT_TRUE(pdf.ok()) << pdf.error;
+  TempDir dir;
+  const std::string path = dir.file("report.pdf");
+  ASSERT_EQ(writeRendered(path, pdf), "");
+  EXPECT_TRUE(testing::qpdfChecks(path));
+
+  int calc = 0;
+  for (const NamedPrintout& p : ilscalcPrintouts(s, settings.date)) {
+    calc += static_cast<int>(printerSheets(p.bytes).size());
+  }
+  const std::vector<NamedPrintout> eval = ilsevalPrintouts(d, settings.date);
+  ASSERT_EQ(eval.size(), 2u);
+  EXPECT_EQ(eval[0].name, "model results");
+  EXPECT_EQ(eval[1].name, "model summaries");
+  Sheets want;
+  for (const NamedPrintout& p : eval) {
+    for (auto& sheet : printerSheets(p.bytes)) want.push_back(sheet);
+  }
+  const int first = calc + 2 + 1;  // after the h and k pages
+  const int last = first + static_cast<int>(want.size()) - 1;
+  ASSERT_EQ(testing::pdfPages(path), last + 1);  // the level chart last
+  EXPECT_EQ(pdfSheets(path, first, last, printoutOptions(settings, 66)), want);
+  const std::string chart =
+      render_test::run("pdftotext -f " + std::to_string(last + 1) + " -l " +
+                       std::to_string(last + 1) + " '" + path + "' -");
+  EXPECT_NE(chart.find("s(R), general"), std::string::npos) << chart;
+}
+
+TEST(ReportDocument, EvalDataWithoutModelsPrintNothing) {
+  EvalData d = evalData();
+  EXPECT_TRUE(ilsevalPrintouts(d, Date{3, 1, 2024}).empty());
 }
 
 TEST(ReportDocument, SameInputsGiveTheSameBytes) {
