@@ -1,5 +1,5 @@
 // The one study ILSCALC holds for a whole run: description, entered results, statistics, the
-// critical values of h and k, and the program's state.
+// critical values of h and k, and the program's state, each a part of its own.
 #pragma once
 
 #include <array>
@@ -28,26 +28,42 @@ enum class DupMode : int16_t {
   DayToDay = 1,  // Plan B with the data of each laboratory from more than one day
 };
 
-struct Study {
-  // Description and counts.
+// The parts of a study have different lives: the description is fixed when the study is
+// created (the .ADM file); the entries change with entry, correction and comments (the .DTA
+// and .CMT files); the statistics are replaced by each calculation (the .STA file); the run
+// state lasts one run of the program. Each compares member by member, so a test can compare a
+// study read back with the one written.
+
+// The counts, the names and the duplicates of the study (m = material, l = laboratory).
+struct StudyDescription {
   int16_t matCount = 0;
   int16_t labCount = 0;
   int16_t repCount = 0;
   DupMode dupMode = DupMode::None;
   std::string studyTitle;
   std::string coordinator;
-
-  // Entered data (m = material, l = laboratory, k = replicate, d = duplicate 1..2).
   Table<std::string, 1> matDescription;  // m
   Table<std::string, 1> labName;         // l
+  Table<int16_t, 1> matDups;             // m; -1 when the material has duplicates, else 0
+
+  bool operator==(const StudyDescription&) const = default;
+};
+
+// What the user enters: results as numbers and as typed (k = replicate, d = duplicate 1..2),
+// and a comment per material.
+struct StudyEntries {
   Table<std::string, 1> matComment;      // m
-  Table<int16_t, 1> matDups;             // m
   Table<float, 3> result;                // m, l, k
   Table<std::string, 3> resultText;      // m, l, k; always 12 characters
   Table<float, 4> dupResult;             // m, l, k, d; with duplicates only
   Table<std::string, 4> dupResultText;   // m, l, k, d; with duplicates only
 
-  // Statistics, in scaled units (entered value x 10^-scalePower).
+  bool operator==(const StudyEntries&) const = default;
+};
+
+// The statistics, in scaled units (entered value x 10^-scalePower), and the critical values
+// they are flagged by.
+struct StudyStatistics {
   Table<int16_t, 1> scalePower, labsUsed;
   Table<double, 1> matMean, sCellMeans, sMin, sR;
   Table<double, 1> sMatDay, fMat;                   // with duplicates only
@@ -60,7 +76,11 @@ struct Study {
   std::array<int16_t, 31> hCrit{};
   std::array<std::array<int16_t, 11>, 31> kCrit{};
 
-  // Program state.
+  bool operator==(const StudyStatistics&) const = default;
+};
+
+// The state of one run: what has been entered, computed and saved, and where the files are.
+struct StudyRunState {
   bool statsAvailable = false;
   bool dataEntered = false;
   bool fileOk = true;  // false after the file test found a file missing
@@ -80,9 +100,15 @@ struct Study {
   std::string dataDir, dirDisplay, baseName;
   std::string admFile, dtaFile, cmtFile, staFile;
 
+  bool operator==(const StudyRunState&) const = default;
+};
+
+struct Study : StudyDescription, StudyEntries, StudyStatistics, StudyRunState {
   // Creates every table with the sizes the counts give and their initial values, and fills
   // the critical value table. The counts and dupMode must be set first.
   void setUp();
+
+  bool operator==(const Study&) const = default;
 };
 
 // Pads with blanks or cuts to exactly 12 characters.

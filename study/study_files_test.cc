@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
+
 namespace ils {
 namespace {
 
@@ -187,6 +190,73 @@ TEST(StudyFiles, AdmHeaderRefusesCountsTheProgramCannotHandle) {
     ASSERT_EQ(parseAdmHeader(r, s).message(), "");
     EXPECT_EQ(s.matCount, mats);
   }
+}
+
+}  // namespace
+}  // namespace ils
+
+namespace ils {
+namespace {
+
+// A Plan B study of 3 materials (B without duplicates), 4 laboratories and 3 replicates, one
+// cell missing, with its statistics calculated.
+Study filledStudy() {
+  Study s = makeStudy(3, 4, 3, -1);
+  s.studyTitle = "Round trip";
+  s.coordinator = "A. Coordinator";
+  for (int m = 1; m <= 3; ++m) {
+    s.matDescription(m) = "Material " + std::to_string(m);
+    s.matComment(m) = "Comment " + std::to_string(m);
+    s.matDups(m) = m == 2 ? 0 : -1;
+  }
+  for (int l = 1; l <= 4; ++l) s.labName(l) = "Laboratory " + std::to_string(l);
+  for (int m = 1; m <= 3; ++m) {
+    for (int l = 1; l <= 4; ++l) {
+      if (m == 3 && l == 2) continue;  // not entered
+      for (int k = 1; k <= 3; ++k) {
+        const float v = static_cast<float>(10 * m + l) + 0.25f * static_cast<float>(k);
+        if (s.matDups(m) != 0) {
+          s.dupResult(m, l, k, 1) = v;
+          s.dupResult(m, l, k, 2) = v + 0.5f;
+          s.dupResultText(m, l, k, 1) = text12(std::to_string(v));
+          s.dupResultText(m, l, k, 2) = text12(std::to_string(v + 0.5f));
+        } else {
+          s.result(m, l, k) = v;
+          s.resultText(m, l, k) = text12(std::to_string(v));
+        }
+      }
+    }
+  }
+  prepareScaledResults(s);
+  for (int m = 1; m <= s.matCount; ++m) computeMaterialStats(s, m);
+  // The statistics as the .STA file holds them: its number form keeps fewer digits than a
+  // double has.
+  EXPECT_EQ(parseStatistics(staBytes(s), s.staFile, s).message(), "");
+  return s;
+}
+
+TEST(StudyFiles, TheFourFilesReadBackToTheSameStudy) {
+  const Study s = filledStudy();
+  Study back = makeStudy(0, 0, 0, 0);
+  const std::string adm = admBytes(s);
+  RecordReader header(adm, s.admFile);
+  ASSERT_EQ(parseAdmHeader(header, back).message(), "");
+  back.setUp();
+  ASSERT_EQ(parseAdmRest(adm, s.admFile, back).message(), "");
+  ASSERT_EQ(parseComments(cmtBytes(s), s.cmtFile, back).message(), "");
+  ASSERT_EQ(parseData(dtaBytes(s), s.dtaFile, back).message(), "");
+  ASSERT_EQ(parseStatistics(staBytes(s), s.staFile, back).message(), "");
+
+  EXPECT_TRUE(static_cast<const StudyDescription&>(back) == s);
+  EXPECT_TRUE(static_cast<const StudyEntries&>(back) == s);
+  // The .STA file does not hold s(x), the degrees of freedom of F(mat) nor its flag, nor F(mat)
+  // of a material without duplicates: they are formed again by each calculation.
+  back.fMat(2) = s.fMat(2);
+  back.sCellMeans = s.sCellMeans;
+  back.fDf1 = s.fDf1;
+  back.fDf2 = s.fDf2;
+  back.fMatUndefined = s.fMatUndefined;
+  EXPECT_TRUE(static_cast<const StudyStatistics&>(back) == s);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ class Table {
   bool empty() const { return data_.empty(); }
   void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
   std::vector<T>& raw() { return data_; }
+  bool operator==(const Table&) const = default;
   const std::vector<T>& raw() const { return data_; }
 
  private:
