@@ -5,8 +5,7 @@
 namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
-  (void)app;
-  (void)io;
+  addStatsCommand(app, io);
 }
 
 }  // namespace ils::cli

@@ -13,4 +13,7 @@ namespace ils::cli {
 // Registers every command below on `app`, in the order `ils --help` lists them.
 void addAllCommands(CLI::App& app, CommandIo& io);
 
+// `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]` (ils/cmd_stats.cc).
+void addStatsCommand(CLI::App& app, CommandIo& io);
+
 }  // namespace ils::cli
