@@ -6,6 +6,8 @@ namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
   addStatsCommand(app, io);
+  addReportCommand(app, io);
+  addPlotCommand(app, io);
 }
 
 }  // namespace ils::cli
