@@ -32,11 +32,11 @@ bool allEqual(const std::vector<double>& v, int n) {
 
 }  // namespace
 
-SlopeRegression slopeRegression(const EvalData& d, int kind) {
+SlopeRegression slopeRegression(const EvalData& d, RegressedSD which) {
   SlopeRegression r;
   const int n = d.evalCount;
   const std::vector<double>& x = d.evalMean;
-  const std::vector<double>& y = kind == 2 ? d.evalMinSD : d.evalReproSD;
+  const std::vector<double>& y = which == RegressedSD::Min ? d.evalMinSD : d.evalReproSD;
   r.df = n - 2;
   r.critical = tCritical(r.df);
   if (n < 3) {
@@ -107,14 +107,14 @@ ConstantModelResult computeConstantModel(EvalData& d) {
     if (d.hasMinSD) sm += d.evalMinSD[static_cast<size_t>(i)] * d.evalMinSD[static_cast<size_t>(i)];
   }
   d.constReproSD = n > 0 ? signedSqrt(sr / n) : kUndefined;
-  out.repro = slopeRegression(d, 1);
+  out.repro = slopeRegression(d, RegressedSD::Repro);
   d.reproCaution = out.repro.caution;
   d.constReproRsq = out.repro.rSquare;
   d.constReproSE = signedSqrt(out.repro.residualVariance);
   d.reproTestFailure = out.repro.failure;
   if (d.hasMinSD) {
     d.constMinSD = n > 0 ? signedSqrt(sm / n) : kUndefined;
-    out.min = slopeRegression(d, 2);
+    out.min = slopeRegression(d, RegressedSD::Min);
     d.minCaution = out.min.caution;
     d.constMinRsq = out.min.rSquare;
     d.constMinSE = signedSqrt(out.min.residualVariance);

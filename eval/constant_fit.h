@@ -34,8 +34,11 @@ struct SlopeRegression {
   bool caution = false;  // the SD rises significantly with the mean
 };
 
-// Regression of y on x = evalMean: kind 1 takes y = evalReproSD, kind 2 y = evalMinSD.
-SlopeRegression slopeRegression(const EvalData& d, int kind);
+// The standard deviation a regression takes as y.
+enum class RegressedSD { Repro, Min };  // evalReproSD, evalMinSD
+
+// Regression of y = the chosen SD on x = evalMean.
+SlopeRegression slopeRegression(const EvalData& d, RegressedSD which);
 
 struct ConstantModelResult {
   SlopeRegression repro, min;  // min only when hasMinSD

@@ -9,13 +9,16 @@
 namespace ils {
 namespace {
 
+constexpr RegressedSD kRepro = RegressedSD::Repro;
+constexpr RegressedSD kMin = RegressedSD::Min;
+
 using testing::makeEvalData;
 
 const std::vector<double> kMeans = {10, 20, 30, 40, 50};
 
 TEST(SlopeRegression, RisingSDsRaiseTheCaution) {
   EvalData d = makeEvalData(kMeans, {1.1, 1.9, 3.2, 3.9, 5.0});
-  SlopeRegression r = slopeRegression(d, 1);
+  SlopeRegression r = slopeRegression(d, kRepro);
   EXPECT_EQ(r.failure, kTestMade);
   EXPECT_NEAR(r.slope, 0.098, 1e-12);
   EXPECT_NEAR(r.rSquare, 0.99338, 5e-6);
@@ -26,19 +29,20 @@ TEST(SlopeRegression, RisingSDsRaiseTheCaution) {
 }
 
 TEST(SlopeRegression, FallingOrFlatSDsRaiseNone) {
-  SlopeRegression falling = slopeRegression(makeEvalData(kMeans, {5.0, 3.9, 3.2, 1.9, 1.1}), 1);
+  SlopeRegression falling =
+      slopeRegression(makeEvalData(kMeans, {5.0, 3.9, 3.2, 1.9, 1.1}), kRepro);
   EXPECT_NEAR(falling.t, -21.2, 0.05);
   EXPECT_FALSE(falling.caution);
-  SlopeRegression flat = slopeRegression(makeEvalData(kMeans, {2.0, 2.1, 1.9, 2.2, 2.0}), 1);
+  SlopeRegression flat = slopeRegression(makeEvalData(kMeans, {2.0, 2.1, 1.9, 2.2, 2.0}), kRepro);
   EXPECT_NEAR(flat.t, 0.243, 5e-4);
   EXPECT_FALSE(flat.caution);
 }
 
 TEST(SlopeRegression, KindTwoUsesTheMinimumSDs) {
   EvalData d = makeEvalData(kMeans, {2.0, 2.1, 1.9, 2.2, 2.0}, {1.1, 1.9, 3.2, 3.9, 5.0});
-  EXPECT_FALSE(slopeRegression(d, 1).caution);
-  EXPECT_TRUE(slopeRegression(d, 2).caution);
-  EXPECT_NEAR(slopeRegression(d, 2).slope, 0.098, 1e-12);
+  EXPECT_FALSE(slopeRegression(d, kRepro).caution);
+  EXPECT_TRUE(slopeRegression(d, kMin).caution);
+  EXPECT_NEAR(slopeRegression(d, kMin).slope, 0.098, 1e-12);
 }
 
 TEST(TCritical, TableThenTheQuantileBeyondIt) {
@@ -57,7 +61,7 @@ TEST(TCritical, TableThenTheQuantileBeyondIt) {
 
 TEST(SlopeRegression, DegreesOfFreedomPickTheCriticalValue) {
   // Three materials: df 1. These SDs rise (t about 3.4) but not past 6.314.
-  SlopeRegression three = slopeRegression(makeEvalData({10, 20, 30}, {1.0, 1.5, 3.0}), 1);
+  SlopeRegression three = slopeRegression(makeEvalData({10, 20, 30}, {1.0, 1.5, 3.0}), kRepro);
   EXPECT_EQ(three.df, 1);
   EXPECT_EQ(three.critical, 6.314f);
   EXPECT_GT(three.t, 2.92);
@@ -70,36 +74,38 @@ TEST(SlopeRegression, DegreesOfFreedomPickTheCriticalValue) {
   }
   EvalData fourteen = makeEvalData(means, sds);
   fourteen.evalCount = 13;
-  EXPECT_EQ(slopeRegression(fourteen, 1).df, 11);
-  EXPECT_EQ(slopeRegression(fourteen, 1).critical, 1.75f);
+  EXPECT_EQ(slopeRegression(fourteen, kRepro).df, 11);
+  EXPECT_EQ(slopeRegression(fourteen, kRepro).critical, 1.75f);
   fourteen.evalCount = 14;
-  EXPECT_EQ(slopeRegression(fourteen, 1).df, 12);
-  EXPECT_NEAR(slopeRegression(fourteen, 1).critical, 1.7823, 1e-4);
+  EXPECT_EQ(slopeRegression(fourteen, kRepro).df, 12);
+  EXPECT_NEAR(slopeRegression(fourteen, kRepro).critical, 1.7823, 1e-4);
 }
 
 TEST(SlopeRegression, ZeroDivisorsLeaveTheTestUndefined) {
   // Every mean the same: no slope.
-  SlopeRegression same = slopeRegression(makeEvalData({25, 25, 25}, {1, 2, 3}), 1);
+  SlopeRegression same = slopeRegression(makeEvalData({25, 25, 25}, {1, 2, 3}), kRepro);
   EXPECT_EQ(same.failure, kTestEqualMeans);
   EXPECT_FALSE(isDefined(same.rSquare));
   EXPECT_FALSE(isDefined(same.residualVariance));
   EXPECT_FALSE(same.caution);
   // The same mean written by different arithmetic still counts as one mean.
-  SlopeRegression same01 = slopeRegression(makeEvalData({0.1, 0.1, 0.1, 0.1}, {1, 2, 3, 4}), 1);
+  SlopeRegression same01 =
+      slopeRegression(makeEvalData({0.1, 0.1, 0.1, 0.1}, {1, 2, 3, 4}), kRepro);
   EXPECT_EQ(same01.failure, kTestEqualMeans);
 
   // Fewer than three materials: no residual degrees of freedom.
   for (int n : {0, 1, 2}) {
     EvalData d = makeEvalData({10, 20, 30}, {1, 2, 4});
     d.evalCount = static_cast<int16_t>(n);
-    SlopeRegression r = slopeRegression(d, 1);
+    SlopeRegression r = slopeRegression(d, kRepro);
     EXPECT_EQ(r.failure, kTestTooFewMaterials) << n;
     EXPECT_FALSE(isDefined(r.rSquare)) << n;
     EXPECT_FALSE(r.caution) << n;
   }
 
   // Every SD the same: no slope, no residual, and r-square is 0/0.
-  SlopeRegression flat = slopeRegression(makeEvalData({10, 20, 30, 40}, {0.7, 0.7, 0.7, 0.7}), 1);
+  SlopeRegression flat =
+      slopeRegression(makeEvalData({10, 20, 30, 40}, {0.7, 0.7, 0.7, 0.7}), kRepro);
   EXPECT_EQ(flat.failure, kTestMade);
   EXPECT_EQ(flat.slope, 0);
   EXPECT_FALSE(isDefined(flat.rSquare));
@@ -115,12 +121,12 @@ TEST(SlopeRegression, PerfectStraightLineKeepsTheSignOfTheSlope) {
     rising.push_back(0.1 * m);
     falling.push_back(1.0 - 0.1 * m);
   }
-  SlopeRegression up = slopeRegression(makeEvalData(means, rising), 1);
+  SlopeRegression up = slopeRegression(makeEvalData(means, rising), kRepro);
   EXPECT_GE(up.residualVariance, 0);
   EXPECT_LT(up.residualVariance, 1e-20);
   EXPECT_NEAR(up.rSquare, 1, 1e-12);
   EXPECT_TRUE(up.caution);
-  SlopeRegression down = slopeRegression(makeEvalData(means, falling), 1);
+  SlopeRegression down = slopeRegression(makeEvalData(means, falling), kRepro);
   EXPECT_GE(down.residualVariance, 0);
   EXPECT_FALSE(down.caution);
 }

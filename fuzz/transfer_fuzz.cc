@@ -1,4 +1,4 @@
-// ILSEVAL's transfer reader on arbitrary .ADM and .STA bytes (the first two input bytes tell
+// ILSEVAL's transfer from a study on arbitrary .ADM and .STA bytes (the first two input bytes tell
 // where the one ends and the other begins). What it takes over must be storable as an EVAL
 // data file that reads back to the same bytes.
 #include <cstddef>
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "eval/dtm_file.h"
+#include "eval/study_transfer.h"
 #include "fuzz/fuzz_support.h"
-#include "ilseval/shell/transfer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -16,12 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size -= 2;
   if (split > size) split = size;
   const std::string_view all = ils::fuzz::bytesOf(data, size);
-  ils::EvalData d;
-  if (!ils::readStudyFiles(all.substr(0, split), "FUZZ.ADM", all.substr(split), "FUZZ.STA", d)
-           .empty()) {
-    return 0;
-  }
-  const std::string written = ils::evalFileBytes(d);
+  const ils::Result<ils::StudyTransfer> t =
+      ils::transferStudy(all.substr(0, split), "FUZZ.ADM", all.substr(split), "FUZZ.STA");
+  if (!t) return 0;
+  const std::string written = ils::evalFileBytes(t->data);
   const ils::Result<ils::EvalData> again = ils::parseEvalFile(written, "FUZZ.DTM");
   if (!again) std::abort();
   ils::fuzz::requireSame(written, ils::evalFileBytes(*again));

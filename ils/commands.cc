@@ -5,7 +5,10 @@
 namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
+  addImportCommand(app, io);
+  addExportCommand(app, io);
   addStatsCommand(app, io);
+  addOutliersCommand(app, io);
   addReportCommand(app, io);
   addPlotCommand(app, io);
 }

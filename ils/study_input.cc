@@ -16,6 +16,7 @@
 #include "common/kit/records.h"
 #include "common/kit/study_size.h"
 #include "ils/columns.h"
+#include "ils/decimal.h"
 #include "ils/progress.h"
 #include "ils/tabular/csv_reader.h"
 #include "study/hk_table.h"
@@ -49,7 +50,10 @@ std::string studyBase(const std::string& name, std::string& badExtension) {
 
 // --- CSV tables ---
 
-std::string_view trimmed(std::string_view s) {
+// Without blanks around; most fields have none, and those are handed back at once.
+inline std::string_view trimmed(std::string_view s) {
+  if (s.empty() || (s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t'))
+    return s;
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
@@ -70,52 +74,72 @@ struct Entry {
 class EntryStore {
  public:
   void push(const Entry& e) {
-    if (blocks_.empty() || used_ == kBlock) {
-      blocks_.push_back(std::make_unique<Entry[]>(kBlock));
-      used_ = 0;
-    }
-    blocks_.back()[used_++] = e;
-    ++size_;
+    if (next_ == end_) grow();
+    *next_++ = e;
   }
-  size_t size() const { return size_; }
+  size_t size() const {
+    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + (next_ - blocks_.back().get());
+  }
   template <class F>
   void forEach(F&& f) {
     for (size_t b = 0; b < blocks_.size(); ++b) {
-      const size_t n = b + 1 == blocks_.size() ? used_ : kBlock;
       Entry* block = blocks_[b].get();
-      for (size_t i = 0; i < n; ++i) f(block[i]);
+      Entry* stop = b + 1 == blocks_.size() ? next_ : block + kBlock;
+      for (Entry* e = block; e < stop; ++e) f(*e);
     }
   }
   void clear() {
     blocks_.clear();
-    used_ = kBlock;
-    size_ = 0;
+    next_ = end_ = nullptr;
   }
 
  private:
+  [[gnu::noinline]] void grow() {
+    blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlock));
+    next_ = blocks_.back().get();
+    end_ = next_ + kBlock;
+  }
   static constexpr size_t kBlock = 65536;
   std::vector<std::unique_ptr<Entry[]>> blocks_;
-  size_t used_ = kBlock;
-  size_t size_ = 0;
+  Entry* next_ = nullptr;
+  Entry* end_ = nullptr;
 };
 
 // The texts of laboratories or materials, numbered in order of first appearance. Tables are
-// mostly sorted, so the text of the row before is tried first.
+// mostly sorted, so the text of the row before is tried first, and a text seen before is found
+// without making a string of it.
 class Numbering {
  public:
   // The 0-based number of `text`, a new one when it was not seen before.
   size_t of(std::string_view text) {
-    if (last_ < names_.size() && names_[last_] == text) return last_;
-    auto [it, added] = index_.try_emplace(std::string(text), names_.size());
-    if (added) names_.emplace_back(text);
-    last_ = it->second;
-    return last_;
+    if (last_ < names_.size() && sameText(names_[last_], text)) return last_;
+    return find(text);
   }
   size_t size() const { return names_.size(); }
   std::vector<std::string>& names() { return names_; }
 
  private:
-  std::unordered_map<std::string, size_t> index_;
+  [[gnu::noinline]] size_t find(std::string_view text) {
+    auto it = index_.find(text);
+    if (it == index_.end()) it = index_.emplace(std::string(text), names_.size()).first;
+    if (it->second == names_.size()) names_.emplace_back(text);
+    last_ = it->second;
+    return last_;
+  }
+  // Short texts compared byte by byte, without a call.
+  static bool sameText(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    for (size_t i = 0; i < b.size(); ++i)
+      if (x[i] != y[i]) return false;
+    return true;
+  }
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, size_t, Hash, std::equal_to<>> index_;
   std::vector<std::string> names_;
   size_t last_ = std::numeric_limits<size_t>::max();
 };
@@ -240,10 +264,10 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
       if (!row.fields.empty()) base = row.fields[0].data();
       return true;
     }
-    auto field = [&](size_t i) {
-      return i < row.fields.size() ? trimmed(row.fields[i]) : std::string_view();
-    };
-    if (progress && base && (++rows & 0xFFFF) == 0 && size > 0 && !row.fields.empty()) {
+    const std::string_view* fields = row.fields.data();
+    const size_t count = row.fields.size();
+    auto field = [&](size_t i) { return i < count ? trimmed(fields[i]) : std::string_view(); };
+    if ((++rows & 0xFFFF) == 0 && progress && base && size > 0 && !row.fields.empty()) {
       const char* at = row.fields[0].data();
       if (at >= base && at <= base + static_cast<size_t>(size)) progress((at - base) / size);
     }
@@ -259,7 +283,8 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     }
     const std::string_view lab = field(cols->laboratory);
     const std::string_view mat = field(cols->material);
-    const std::string_view val = field(cols->value);
+    // Most values stand without blanks around them: they are read as they are first.
+    const std::string_view rawVal = cols->value < count ? fields[cols->value] : std::string_view();
     if (lab.empty() || mat.empty()) {
       // A row of empty fields (a spreadsheet's trailing rows) holds nothing.
       bool blank = true;
@@ -272,20 +297,31 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     if (cols->replicate) {
       const std::string_view rep = field(*cols->replicate);
       int r = 0;
-      auto [end, ec] = std::from_chars(rep.data(), rep.data() + rep.size(), r);
-      if (ec != std::errc() || end != rep.data() + rep.size() || r < 1 || r > 32767) {
+      bool digits = !rep.empty() && rep.size() <= 5;
+      for (char c : rep) {
+        digits = digits && c >= '0' && c <= '9';
+        r = r * 10 + (c - '0');
+      }
+      if (!digits || r < 1 || r > 32767) {
         return refuse(row.line, "replicate " + quoted(rep) + " is not a whole number from 1 to 32767");
       }
       e.rep = static_cast<uint16_t>(r);
       maxRep = std::max(maxRep, e.rep);
     }
-    if (isMissingText(val)) {
+    float quick = 0;
+    const std::from_chars_result direct =
+        rawVal.empty() ? std::from_chars_result{rawVal.data(), std::errc::invalid_argument}
+                       : parseFloat(rawVal.data(), rawVal.data() + rawVal.size(), quick);
+    if (direct.ec == std::errc() && direct.ptr == rawVal.data() + rawVal.size() &&
+        rawVal.front() != '+' && std::isfinite(quick)) {
+      e.value = quick;
+    } else if (const std::string_view val = trimmed(rawVal); isMissingText(val)) {
       e.value = kMissingValue;
     } else {
       const char* first = val.data();
       if (*first == '+') ++first;
       float v = 0;
-      auto [end, ec] = std::from_chars(first, val.data() + val.size(), v);
+      auto [end, ec] = parseFloat(first, val.data() + val.size(), v);
       if (ec == std::errc::result_out_of_range) {
         return refuse(row.line, "value " + quoted(val) + " is out of range");
       }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/kit/printout.h"
+#include "common/kit/report_heading.h"
 #include "eval/general_fit.h"
 #include "eval/model_math.h"
 #include "reports/eval_model_parts.h"
@@ -81,8 +81,7 @@ void printGeneralFit(Printer& pr, const EvalData& d, GeneralStat stat, const Dat
   if (k.stat == GeneralStat::ReproSD) {
     out.printLine();
   } else {
-    out.moveToColumn(60);
-    out.printLine(dateText(today));
+    printDateLine(pr, today);
   }
   emitGeneralTitle(out);
   // Two texts: a title that does not fit after the heading starts on the next line whole.

@@ -15,4 +15,7 @@ struct Date;  // common/console/console.h
 // continues on the fourth line.
 void printReportHeading(Printer& pr, const Date& date, std::string_view title);
 
+// The first of those lines alone: the date "MM-DD-YYYY" at column 60.
+void printDateLine(Printer& pr, const Date& date);
+
 }  // namespace ils

@@ -1,94 +1,15 @@
 #include "ilseval/shell/transfer.h"
 
-#include <cmath>
 #include <utility>
 
-#include "common/kit/power_of_ten.h"
 #include "common/kit/prompts.h"
-#include "common/kit/records.h"
-#include "common/kit/study_size.h"
 #include "eval/materials.h"
+#include "eval/study_transfer.h"
 #include "ilseval/shell/file_names.h"
-#include "study/study_files.h"
 
 namespace ils {
 
-namespace {
-
-// What the confirmation screen should point out about the statistics taken over.
-struct StudyNotes {
-  std::string undefined;  // letters of materials holding the study's "undefined" marker
-  bool allZero = true;    // every mean and SD is 0: the statistics were never calculated
-};
-
-std::string readStudyFilesNoted(std::string_view adm, const std::string& admName,
-                                std::string_view sta, const std::string& staName, EvalData& out,
-                                StudyNotes& notes) {
-  // The study's own readers: the same limits and messages as when ILSCALC opens the study.
-  Study study;
-  study.admFile = admName;
-  RecordReader a(adm, admName);
-  if (Status read = parseAdmHeader(a, study); !read) return read.message();
-  study.setUp();
-  if (Status read = parseAdmRest(adm, admName, study); !read) return read.message();
-  if (Status read = parseStatistics(sta, staName, study); !read) return read.message();
-
-  const int matCount = study.matCount;
-  out.evalTitle = std::move(study.studyTitle);
-  out.studyLabCount = study.labCount;
-  out.studyRepCount = study.repCount;
-  out.studyDupMode = static_cast<int16_t>(study.dupMode);
-  out.allocate(matCount);
-  const size_t s = static_cast<size_t>(matCount) + 1;
-  out.scalePowerIn.assign(s, 0);
-  out.labsUsedIn.assign(s, 0);
-  if (study.dupMode != DupMode::None) {
-    out.matDupsIn.assign(s, 0);
-  } else {
-    out.matDupsIn.clear();
-  }
-  for (int i = 1; i <= matCount; ++i) {
-    out.entryNo[i] = static_cast<int16_t>(i);
-    if (study.dupMode != DupMode::None) out.matDupsIn[i] = study.matDups(i);
-    out.scalePowerIn[i] = study.scalePower(i);
-    out.labsUsedIn[i] = study.labsUsed(i);
-    const double mean = study.matMean(i), sMin = study.sMin(i), sR = study.sR(i);
-    if (mean == kMissingValue || sMin == kMissingValue || sR == kMissingValue) {
-      notes.undefined += (notes.undefined.empty() ? "" : ", ") + materialLetter(i);
-    }
-    if (mean != 0 || sMin != 0 || sR != 0) notes.allZero = false;
-    // Back to entered units by the factor ILSCALC's screens use, so both show the same digits.
-    // A zero stays zero whatever the exponent (a study stored before any calculation).
-    const int power = out.scalePowerIn[i];
-    const double ten = singlePowerOfTen(power);
-    bool inRange = true;
-    auto entered = [&](double v) {
-      if (v == 0) return 0.0;
-      const double x = v * ten;
-      if (ten == 0 || !std::isfinite(x)) inRange = false;
-      return x;
-    };
-    out.evalMean[i] = entered(mean);
-    out.evalMinSD[i] = entered(sMin);
-    out.evalReproSD[i] = entered(sR);
-    if (!inRange) {
-      return staName + ": material " + materialLetter(i) + ": the scale exponent " +
-             std::to_string(power) + " is out of range";
-    }
-  }
-  out.hasMinSD = true;
-  return "";
-}
-
-}  // namespace
-
-std::string readStudyFiles(std::string_view adm, const std::string& admName, std::string_view sta,
-                           const std::string& staName, EvalData& out) {
-  StudyNotes notes;
-  return readStudyFilesNoted(adm, admName, sta, staName, out, notes);
-}
-
-bool checkStudyFiles(Console& con, EvalData& d) {
+Status checkStudyFiles(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
   const std::string admFile = d.baseName + ".ADM";
   const std::string staFile = d.baseName + ".STA";
@@ -96,7 +17,7 @@ bool checkStudyFiles(Console& con, EvalData& d) {
     con.printLine("No ILS file '" + admFile + "' exists in directory " + d.dataDir);
     if (askYesNo(con, "Do you wish to see a list of ILS file names?")) listFiles(con, d, "*.ADM");
     con.clear();
-    return false;
+    return Status::failure(admFile + ": no such file");
   }
   if (!fileExists(con, d, staFile)) {
     con.clear();
@@ -110,31 +31,27 @@ bool checkStudyFiles(Console& con, EvalData& d) {
       listFiles(con, d, "*.STA");
     }
     con.clear();
-    return false;
+    return Status::failure(staFile + ": no such file");
   }
-  return true;
+  return Status::success();
 }
 
-bool readStudy(Console& con, EvalData& d) {
+Status readStudy(Console& con, EvalData& d) {
   const std::string admFile = d.baseName + ".ADM";
   const std::string staFile = d.baseName + ".STA";
   const std::optional<std::string> adm = con.files().read(admFile);
   const std::optional<std::string> sta = con.files().read(staFile);
-  EvalData fresh;
-  StudyNotes notes;
-  std::string problem;
-  if (!adm) {
-    problem = admFile + ": the file can no longer be opened";
-  } else if (!sta) {
-    problem = staFile + ": the file can no longer be opened";
-  } else {
-    problem = readStudyFilesNoted(*adm, admFile, *sta, staFile, fresh, notes);
-  }
-  if (!problem.empty()) {
-    showFileProblem(con, "The ILS study " + d.baseName + " cannot be read:", problem,
+  Result<StudyTransfer> read = [&]() -> Result<StudyTransfer> {
+    if (!adm) return Status::failure(admFile + ": the file can no longer be opened");
+    if (!sta) return Status::failure(staFile + ": the file can no longer be opened");
+    return transferStudy(*adm, admFile, *sta, staFile);
+  }();
+  if (!read) {
+    showFileProblem(con, "The ILS study " + d.baseName + " cannot be read:", read.message(),
                     "Nothing was taken from it. Check the study in ILSCALC or choose another.");
-    return false;
+    return read.status();
   }
+  EvalData& fresh = read->data;
 
   d.evalTitle = std::move(fresh.evalTitle);
   d.studyLabCount = fresh.studyLabCount;
@@ -153,19 +70,20 @@ bool readStudy(Console& con, EvalData& d) {
   con.print("You have recalled the ILS statistics for ");
   con.printLine(d.evalTitle);
   con.printLine();
-  if (!notes.undefined.empty()) {
-    con.printLine("Caution: the study holds no statistics for material(s) " + notes.undefined);
+  if (!read->undefinedMaterials.empty()) {
+    con.printLine("Caution: the study holds no statistics for material(s) " +
+                  read->undefinedMaterials);
     con.printLine("(too few laboratories with data). Delete them with the Edit Menu.");
     con.printLine();
   }
-  if (notes.allZero) {
+  if (read->allZero) {
     con.printLine("Caution: every statistic of this study is 0. Calculate the statistics in");
     con.printLine("ILSCALC and store them before evaluating them.");
     con.printLine();
   }
   const bool right = askYesNo(con, "Is this the correct ILS file?");
   con.clear();
-  if (right) return true;
+  if (right) return Status::success();
   con.locate(4, 1);
   con.printLine("You must restart the program to select the proper file name.");
   con.printLine();
