@@ -10,6 +10,8 @@ void addAllCommands(CLI::App& app, CommandIo& io) {
   addStatsCommand(app, io);
   addEvalCommand(app, io);
   addOutliersCommand(app, io);
+  addReportCommand(app, io);
+  addPlotCommand(app, io);
 }
 
 }  // namespace ils::cli

@@ -23,4 +23,12 @@ void addEvalCommand(CLI::App& app, CommandIo& io);
 // `ils outliers STUDY|FILE.csv [--format text|csv|json]` (ils/cmd_outliers.cc).
 void addOutliersCommand(CLI::App& app, CommandIo& io);
 
+// `ils report STUDY [-o FILE.pdf] [--eval FILE.DTM] [--paper a4|letter] [--date YYYY-MM-DD]`
+// (ils/cmd_report.cc).
+void addReportCommand(CLI::App& app, CommandIo& io);
+
+// `ils plot STUDY --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]`
+// (ils/cmd_plot.cc).
+void addPlotCommand(CLI::App& app, CommandIo& io);
+
 }  // namespace ils::cli
