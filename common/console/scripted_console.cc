@@ -31,10 +31,10 @@ std::optional<std::string> MemFileSystem::read(const std::string& path) {
   return it->second.second;
 }
 
-std::string MemFileSystem::write(const std::string& path, std::string_view bytes) {
-  if (!failWrites.empty()) return failWrites;
+Status MemFileSystem::write(const std::string& path, std::string_view bytes) {
+  if (!failWrites.empty()) return Status::failure(failWrites);
   put(path, std::string(bytes));
-  return "";
+  return Status::success();
 }
 
 void MemFileSystem::put(const std::string& path, std::string bytes) {

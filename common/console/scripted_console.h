@@ -30,7 +30,7 @@ struct ScriptEnded {};
 class MemFileSystem : public FileSystem {
  public:
   std::optional<std::string> read(const std::string& path) override;
-  std::string write(const std::string& path, std::string_view bytes) override;
+  Status write(const std::string& path, std::string_view bytes) override;
   std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
 
   void put(const std::string& path, std::string bytes);  // places a file directly

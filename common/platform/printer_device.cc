@@ -166,7 +166,7 @@ void PrinterDevice::redirectToSerial(int port) {
     return;
   }
   DiskFileSystem disk;
-  if (disk.write(file, "COM" + std::to_string(port_) + "\n").empty()) stateUnwritable_ = false;
+  if (disk.write(file, "COM" + std::to_string(port_) + "\n").ok()) stateUnwritable_ = false;
 }
 
 }  // namespace ils

@@ -34,7 +34,7 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
   // The next save replaces the file, so its bytes are kept beside it for the user to repair.
   const std::string copy = file + ".BAD";
   const std::optional<std::string> bytes = con.files().read(file);
-  if (bytes && con.files().write(copy, *bytes).empty()) {
+  if (bytes && con.files().write(copy, *bytes).ok()) {
     con.printLine("Its contents are kept in " + copy + ", since saving replaces it.");
   } else {
     con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
@@ -44,9 +44,9 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
 
 // Writes one file; a failure is reported with the system's reason.
 bool writeReported(Console& con, const std::string& path, const std::string& bytes) {
-  std::string reason = con.files().write(path, bytes);
-  if (reason.empty()) return true;
-  reportWriteFailures(con, {{path, reason}});
+  const Status written = con.files().write(path, bytes);
+  if (written.ok()) return true;
+  reportWriteFailures(con, {{path, written.message()}});
   return false;
 }
 
@@ -150,9 +150,9 @@ void saveStudyFiles(Console& con, Study& s) {
   showPleaseWait(con);
   Failures failures;
   auto save = [&](const std::string& path, const std::string& bytes) {
-    std::string reason = con.files().write(path, bytes);
-    if (!reason.empty()) failures.emplace_back(path, reason);
-    return reason.empty();
+    const Status written = con.files().write(path, bytes);
+    if (!written.ok()) failures.emplace_back(path, written.message());
+    return written.ok();
   };
   if (s.admUnsaved && save(s.admFile, admBytes(s))) s.admUnsaved = false;
   if (save(s.cmtFile, cmtBytes(s))) s.commentsChanged = false;
