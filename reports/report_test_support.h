@@ -13,12 +13,12 @@ namespace ils::testing {
 
 class StringSink : public PrinterSink {
  public:
-  bool open() override { return true; }
-  bool write(std::string_view bytes) override {
+  Status open() override { return Status::success(); }
+  Status write(std::string_view bytes) override {
     bytes_ += bytes;
-    return true;
+    return Status::success();
   }
-  bool close() override { return true; }
+  Status close() override { return Status::success(); }
   const std::string& bytes() const { return bytes_; }
 
  private:
@@ -27,7 +27,7 @@ class StringSink : public PrinterSink {
 
 // A begun printer on a StringSink.
 struct CapturedPrintout {
-  CapturedPrintout() { printer.begin(); }
+  CapturedPrintout() { (void)printer.begin(); }  // a StringSink is always ready
   StringSink sink;
   Printer printer{sink};
   const std::string& bytes() const { return sink.bytes(); }

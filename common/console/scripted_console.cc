@@ -70,19 +70,26 @@ std::vector<std::string> MemFileSystem::list(const std::string& dir, const std::
   return out;
 }
 
-bool CapturedPrinter::open() {
+Status CapturedPrinter::open() {
   ++opens;
   if (notReadyOpens > 0) {
     --notReadyOpens;
-    return false;
+    return Status::failure("the printer is not ready");
   }
-  return true;
+  return Status::success();
 }
 
-bool CapturedPrinter::write(std::string_view b) {
-  if (failAfter >= 0 && static_cast<long>(bytes.size() + b.size()) > failAfter) return false;
+Status CapturedPrinter::write(std::string_view b) {
+  if (failAfter >= 0 && static_cast<long>(bytes.size() + b.size()) > failAfter) {
+    return Status::failure("the printer stopped after " + std::to_string(failAfter) + " bytes");
+  }
   bytes.append(b);
-  return true;
+  return Status::success();
+}
+
+Status CapturedPrinter::close() {
+  if (failClose) return Status::failure("the print command exited with status 1");
+  return Status::success();
 }
 
 ScriptedConsole::ScriptedConsole(std::vector<Typed> script) : Console(fs_, sink_) {

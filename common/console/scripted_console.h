@@ -47,9 +47,9 @@ class MemFileSystem : public FileSystem {
 // A printer that keeps what it was sent.
 class CapturedPrinter : public PrinterSink {
  public:
-  bool open() override;
-  bool write(std::string_view bytes) override;
-  bool close() override { return !failClose; }
+  Status open() override;
+  Status write(std::string_view bytes) override;
+  Status close() override;
   void redirectToSerial(int port) override { redirectedTo = port; }
 
   std::string bytes;       // everything printed, as sent

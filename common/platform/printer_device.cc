@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/platform/cp437.h"
 #include "common/platform/files.h"
@@ -77,13 +78,15 @@ std::string PrinterDevice::destination() const {
   return DiskFileSystem::resolve(dir.empty() ? kPrintFile : dir + "/" + kPrintFile);
 }
 
-bool PrinterDevice::open() {
+Status PrinterDevice::open() {
   (void)close();
   utf8_ = localeIsUtf8();
   std::string dest = destination();
   if (dest[0] == '|') {
     std::string command = dest.substr(1);
-    if (command.find_first_not_of(" \t") == std::string::npos) return false;
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+      return Status::failure("ILS_PRINTER names no print command after the \"|\"");
+    }
     // A command that ends early must show as a failed write, not end the program.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -94,10 +97,13 @@ bool PrinterDevice::open() {
     const std::string quiet = "( " + command + " ) >/dev/null 2>&1";
     pipe_ = ::popen(quiet.c_str(), "w");
     if (pipe_ == nullptr) {
+      const int err = errno;
       ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
-      return false;
+      return Status::failure("the print command \"" + command + "\" cannot be started: " +
+                             std::strerror(err));
     }
-    return true;
+    openedDest_ = "the print command \"" + command + "\"";
+    return Status::success();
   }
   int port = envOr("ILS_PRINTER", "").empty() ? serialPort() : 0;
   if (port == 1 || port == 2) {
@@ -110,10 +116,12 @@ bool PrinterDevice::open() {
   } else {
     fd_ = ::open(dest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   }
-  return fd_ >= 0;
+  if (fd_ < 0) return Status::failure(dest + ": " + std::strerror(errno));
+  openedDest_ = dest;
+  return Status::success();
 }
 
-bool PrinterDevice::write(std::string_view bytes) {
+Status PrinterDevice::write(std::string_view bytes) {
   std::string converted;
   if (utf8_) {
     converted.reserve(bytes.size() + 8);
@@ -128,30 +136,44 @@ bool PrinterDevice::write(std::string_view bytes) {
     bytes = converted;
   }
   if (pipe_ != nullptr) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) {
-      return false;
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) ||
+        std::fflush(pipe_) != 0) {
+      return Status::failure(openedDest_ + " took no more of the printout: " +
+                             std::strerror(errno));
     }
-    return std::fflush(pipe_) == 0;
+    return Status::success();
   }
-  if (fd_ < 0) return false;
-  return writeAll(fd_, bytes);
+  if (fd_ < 0) return Status::failure("the printer is not open");
+  if (!writeAll(fd_, bytes)) return Status::failure(openedDest_ + ": " + std::strerror(errno));
+  return Status::success();
 }
 
-bool PrinterDevice::close() {
-  bool ok = true;
+Status PrinterDevice::close() {
+  Status result = Status::success();
   if (pipe_ != nullptr) {
     // The command's exit status is the printout's result: a command that ends with a failure
     // (or by a signal) has not printed the report.
     const int status = ::pclose(pipe_);
+    const int err = errno;
     pipe_ = nullptr;
     ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
-    ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (status == -1) {
+      result = Status::failure(openedDest_ + " cannot be waited for: " + std::strerror(err));
+    } else if (WIFSIGNALED(status)) {
+      result = Status::failure(openedDest_ + " was ended by signal " +
+                               std::to_string(WTERMSIG(status)));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      result = Status::failure(openedDest_ + " exited with status " +
+                               std::to_string(WEXITSTATUS(status)));
+    }
   }
   if (fd_ >= 0) {
-    if (::close(fd_) != 0 && errno != EINTR) ok = false;
+    if (::close(fd_) != 0 && errno != EINTR) {
+      result = Status::failure(openedDest_ + ": " + std::strerror(errno));
+    }
     fd_ = -1;
   }
-  return ok;
+  return result;
 }
 
 void PrinterDevice::setDataDir(const std::string& dir) { dataDir_ = dir; }

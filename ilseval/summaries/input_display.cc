@@ -106,7 +106,7 @@ void displayInputData(Console& con, EvalData& d) {
       const bool print = askYesNo(con, kPrintQuestion);
       con.resetRegion();
       con.clear();
-      if (print) printSortedData(con, d);
+      if (print) (void)printSortedData(con, d);  // a failed printout has been told
       return;
     }
     con.clear();
@@ -122,15 +122,16 @@ void displayInputData(Console& con, EvalData& d) {
   con.resetRegion();
   con.clear();
   con.locate(5, 12);
-  if (askYesNo(con, kPrintQuestion)) printSortedData(con, d);
+  if (askYesNo(con, kPrintQuestion)) (void)printSortedData(con, d);  // a failure is told
   con.clear();
 }
 
-void printSortedData(Console& con, EvalData& d) {
+Status printSortedData(Console& con, EvalData& d) {
   startPrintout(con, d.evalTitle);
   printSortedData(con.printer(), d);
-  finishPrintout(con);
+  Status printed = finishPrintout(con);
   con.clear();
+  return printed;
 }
 
 }  // namespace ils
