@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/console/screen.h"
+#include "common/platform/columns.h"
 
 namespace ils {
 
