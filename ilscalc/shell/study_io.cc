@@ -43,11 +43,11 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
 }
 
 // Writes one file; a failure is reported with the system's reason.
-bool writeReported(Console& con, const std::string& path, const std::string& bytes) {
+Status writeReported(Console& con, const std::string& path, const std::string& bytes) {
   const Status written = con.files().write(path, bytes);
-  if (written.ok()) return true;
+  if (written.ok()) return written;
   reportWriteFailures(con, {{path, written.message()}});
-  return false;
+  return Status::failure(path + ": " + written.message());
 }
 
 // Reads an optional file: nullopt when it is missing. Keeps the fileOk protocol.
@@ -77,30 +77,32 @@ bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
 
 // --- Writers ---
 
-bool writeAdmFile(Console& con, Study& s) {
-  bool ok = writeReported(con, s.admFile, admBytes(s));
-  s.admUnsaved = !ok;
-  return ok;
+Status writeAdmFile(Console& con, Study& s) {
+  Status written = writeReported(con, s.admFile, admBytes(s));
+  s.admUnsaved = !written.ok();
+  return written;
 }
 
-bool saveComments(Console& con, Study& s) {
-  if (!writeReported(con, s.cmtFile, cmtBytes(s))) return false;
-  s.commentsChanged = false;
-  return true;
+Status saveComments(Console& con, Study& s) {
+  Status written = writeReported(con, s.cmtFile, cmtBytes(s));
+  if (written.ok()) s.commentsChanged = false;
+  return written;
 }
 
-bool saveData(Console& con, Study& s) {
-  if (!writeReported(con, s.dtaFile, dtaBytes(s))) return false;
-  s.dataEntered = true;
-  s.dataChanged = false;
-  return true;
+Status saveData(Console& con, Study& s) {
+  Status written = writeReported(con, s.dtaFile, dtaBytes(s));
+  if (written.ok()) {
+    s.dataEntered = true;
+    s.dataChanged = false;
+  }
+  return written;
 }
 
-bool saveStatistics(Console& con, Study& s) {
-  bool ok = writeReported(con, s.staFile, staBytes(s));
-  if (ok) s.statsChanged = false;
+Status saveStatistics(Console& con, Study& s) {
+  Status written = writeReported(con, s.staFile, staBytes(s));
+  if (written.ok()) s.statsChanged = false;
   s.fileOk = true;
-  return ok;
+  return written;
 }
 
 // --- Readers ---
