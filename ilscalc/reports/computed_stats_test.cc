@@ -36,7 +36,7 @@ Study computedStudy() {
 TEST(ComputedStats, HKTables) {
   Study s = computedStudy();
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
   const std::string dash = " - - - ";
   EXPECT_EQ(con.printed().bytes,
             headingLines() +
@@ -57,7 +57,7 @@ TEST(ComputedStats, HKTables) {
 TEST(ComputedStats, PrecisionSummary) {
   Study s = computedStudy();
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
   const std::vector<std::string> out = testing::printedLines(con.printed().bytes);
   ASSERT_EQ(out.size(), 14u);
   // A: mean 10.35, s(min) 0.32146, s(R) 0.44572, R 1.24802, R(rel) 12.058 %.

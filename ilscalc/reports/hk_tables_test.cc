@@ -46,7 +46,7 @@ TEST(HKTables, CellsMarksAndCriticalValues) {
   setLab(s, 3, 3, -9, 0, 260, 1);
 
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
 
   const std::string expected =
       headingLines() + kTitle +
@@ -79,7 +79,7 @@ TEST(HKTables, BlocksOfElevenAndPageBreak) {
     for (int l = 1; l <= 10; ++l) setLab(s, m, l, 0, -1, 0, -1);
 
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
 
   std::string dashes11;
   for (int i = 0; i < 11; ++i) dashes11 += " - - - ";
@@ -110,7 +110,7 @@ TEST(HKTables, PageBreakRule) {
     Study s = makeStudy(c.mats, c.labs, 2);
     s.statsAvailable = true;
     ScriptedConsole con({" "});
-    printHKTables(con, s);
+    EXPECT_TRUE(printHKTables(con, s));
     const std::string& out = con.printed().bytes;
     const size_t k = out.find(kKLine);
     ASSERT_NE(k, std::string::npos);
@@ -131,7 +131,7 @@ TEST(HKTables, MoreThanTenReplicatesHaveNoKCriticalValue) {
   s.labsUsed(1) = 3;
   for (int l = 1; l <= 3; ++l) setLab(s, 1, l, 10, 0, 10, 0);
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
   const std::string& out = con.printed().bytes;
   EXPECT_NE(out.find(lines({"CV  115  ", ""})), std::string::npos);
   EXPECT_NE(out.find(lines({"CV - - - ", "\f"})), std::string::npos);
@@ -140,7 +140,7 @@ TEST(HKTables, MoreThanTenReplicatesHaveNoKCriticalValue) {
 TEST(HKTables, RefusesWithoutStatistics) {
   Study s = makeStudy(2, 3, 2);
   testing::WatchedConsole con;
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   EXPECT_EQ(con.printed().opens, 0);
   ASSERT_EQ(con.pausedRow4.size(), 1u);

@@ -33,7 +33,7 @@ TEST(IlsData, BlocksOfFiveMaterials) {
   s.resultText(2, 1, 2) = kMissingText;
 
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
 
   const std::string expected =
       headingLines() +
@@ -67,7 +67,7 @@ TEST(IlsData, PageBreaksByLineCount) {
   fillTexts(s);
 
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
 
   auto lab = [](int l) {
     return lines({"", "  " + std::to_string(l) + " " + typed(1, l, 1), "    " + typed(1, l, 2)});
@@ -88,7 +88,7 @@ TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
   s.dataEntered = true;
   fillTexts(s);
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
   const std::string& out = con.printed().bytes;
   const size_t brk = out.find("\f");
   ASSERT_NE(brk, std::string::npos);
@@ -110,7 +110,7 @@ TEST(IlsData, DuplicatePairs) {
       s.dupResultText(1, 1, k, d) = typed(1, 1, k, d == 1 ? "a" : "b");
 
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
 
   const std::string expected =
       headingLines() +
@@ -132,7 +132,7 @@ TEST(IlsData, PageLengthZeroOrLess) {
     s.pageLength = static_cast<int16_t>(len);
     fillTexts(s);
     ScriptedConsole con({" "});
-    printIlsData(con, s);
+    EXPECT_TRUE(printIlsData(con, s));
     const std::string& out = con.printed().bytes;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 3) << len;
     EXPECT_NE(out.find("Page  1  - Part  2 "), std::string::npos) << len;
@@ -143,7 +143,7 @@ TEST(IlsData, PageLengthZeroOrLess) {
 TEST(IlsData, RefusesWithoutData) {
   Study s = makeStudy(1, 2, 2);
   testing::WatchedConsole con;
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   ASSERT_EQ(con.pausedRow4.size(), 1u);
   EXPECT_EQ(con.pausedRow4[0], "No ILS data is available. Return to Main Menu and input data.");

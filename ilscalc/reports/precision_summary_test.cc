@@ -32,7 +32,7 @@ TEST(PrecisionSummary, TemplatesChosenByScalePower) {
   setMaterial(s, 3, -7, 2, 0.0, 1.0, 2.0);
 
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
 
   const std::string expected =
       headingLines() +
@@ -61,7 +61,7 @@ TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
   s.sMatDay(1) = 1.0;
 
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
 
   // S = 10: mean 50.0 in "  #####.#   ", spreads with three decimals in "    ###.### ";
   // r = 10 x 2.799999952 = 28.000, R = 20 x 2.799999952 = 56.000, R(rel) = 0.4 x 279.99999 = 112.00.
@@ -87,7 +87,7 @@ TEST(PrecisionSummary, UndefinedStatistics) {
   setMaterial(s, 2, 0, 0, kMissingValue, kMissingValue, kMissingValue);
 
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
 
   const std::vector<std::string> out = testing::printedLines(con.printed().bytes);
   ASSERT_EQ(out.size(), 14u);
@@ -101,7 +101,7 @@ TEST(PrecisionSummary, UndefinedStatistics) {
 TEST(PrecisionSummary, RefusesWithoutStatistics) {
   Study s = makeStudy(1, 3, 2);
   testing::WatchedConsole con;
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   ASSERT_EQ(con.pausedRow4.size(), 1u);
   EXPECT_EQ(con.pausedRow4[0],

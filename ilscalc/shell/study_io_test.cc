@@ -302,7 +302,7 @@ TEST(StudyFiles, SingleWritersReportTheirOwnFailure) {
   Study s = makeStudy(1, 1, 2, 0);
   con.memFiles().failWrites = "Read-only file system";
   s.commentsChanged = s.statsChanged = true;
-  EXPECT_FALSE(saveComments(con, s));
+  EXPECT_EQ(saveComments(con, s), Status::failure(s.cmtFile + ": Read-only file system"));
   EXPECT_FALSE(saveData(con, s));
   EXPECT_FALSE(saveStatistics(con, s));
   EXPECT_TRUE(con.scriptDone());

@@ -61,7 +61,7 @@ std::vector<std::string> printedLines(const std::string& bytes) {
 }
 
 std::vector<std::string> print(ScriptedConsole& con, const Study& s, int m) {
-  con.printer().begin();
+  EXPECT_TRUE(con.printer().begin());
   printMaterialStatsBlock(con.printer(), s, m);
   return printedLines(con.printed().bytes);
 }
