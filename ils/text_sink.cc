@@ -19,13 +19,19 @@ Status StreamPrinterSink::write(std::string_view bytes) {
 
 void StreamPrinterSink::endLine() {
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_ != "\f") out_ << line_ << '\n';
+  if (line_ == "\f") {
+    sheetEnded_ = true;
+  } else {
+    if (sheetEnded_) out_ << '\n';
+    sheetEnded_ = false;
+    out_ << line_ << '\n';
+  }
   line_.clear();
 }
 
 Status StreamPrinterSink::close() {
   if (!line_.empty()) {
-    if (line_ != "\f" && line_ != "\r") out_ << line_;
+    if (line_ != "\f" && line_ != "\r") out_ << (sheetEnded_ ? "\n" : "") << line_;
     line_.clear();
   }
   out_.flush();
