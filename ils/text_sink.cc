@@ -6,7 +6,7 @@
 
 namespace ils::cli {
 
-bool StreamPrinterSink::write(std::string_view bytes) {
+Status StreamPrinterSink::write(std::string_view bytes) {
   for (char c : bytes) {
     if (c == '\n') {
       endLine();
@@ -14,7 +14,7 @@ bool StreamPrinterSink::write(std::string_view bytes) {
       line_.push_back(c);
     }
   }
-  return out_.good();
+  return out_.good() ? Status::success() : Status::failure("the output could not be written");
 }
 
 void StreamPrinterSink::endLine() {
@@ -29,13 +29,13 @@ void StreamPrinterSink::endLine() {
   line_.clear();
 }
 
-bool StreamPrinterSink::close() {
+Status StreamPrinterSink::close() {
   if (!line_.empty()) {
     if (line_ != "\f" && line_ != "\r") out_ << (sheetEnded_ ? "\n" : "") << line_;
     line_.clear();
   }
   out_.flush();
-  return out_.good();
+  return out_.good() ? Status::success() : Status::failure("the output could not be written");
 }
 
 Date reportDate() {

@@ -17,10 +17,10 @@ namespace ils::cli {
 class StreamPrinterSink : public PrinterSink {
  public:
   explicit StreamPrinterSink(std::ostream& out) : out_(out) {}
-  bool open() override { return true; }
-  bool write(std::string_view bytes) override;
-  // Writes out the last line when it has no line end; false when the stream failed.
-  [[nodiscard]] bool close() override;
+  Status open() override { return Status::success(); }
+  Status write(std::string_view bytes) override;
+  // Writes out the last line when it has no line end; a failure when the stream failed.
+  Status close() override;
 
  private:
   void endLine();
