@@ -286,11 +286,12 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     size_t rep = 0;
     if (cols->replicate) {
       const std::string_view text = field(*cols->replicate);
+      // At most five digits, so the number cannot overflow.
       int r = 0;
       bool digits = !text.empty() && text.size() <= 5;
-      for (char c : text) {
-        digits = digits && c >= '0' && c <= '9';
-        r = r * 10 + (c - '0');
+      for (size_t i = 0; digits && i < text.size(); ++i) {
+        digits = text[i] >= '0' && text[i] <= '9';
+        r = r * 10 + (text[i] - '0');
       }
       if (!digits || r < 1 || r > 32767) {
         return refuse(row.line,
