@@ -14,7 +14,7 @@ PREFIX ?= /usr/local
 WERROR ?=
 
 .PHONY: all help build asan fuzz-build fuzz fuzz-short run run-eval test test-fast bench install \
-        clean deps-build deps-test
+        clean deps-build deps-test docs-images
 
 all: build
 
@@ -31,6 +31,7 @@ help:
 	@echo "make fuzz        every fuzz target for FUZZ_SECONDS seconds each (default 300)"
 	@echo "make fuzz-short  every fuzz target for 10 seconds"
 	@echo "make install     both programs into PREFIX/bin (PREFIX=/usr/local by default)"
+	@echo "make docs-images the README's pictures, made by ils from docs/example"
 	@echo "make deps-build  install the packages building needs (.ci/install-deps build)"
 	@echo "make deps-test   install those and the packages the tests add (.ci/install-deps test)"
 	@echo "make clean       remove every build directory"
@@ -98,6 +99,9 @@ bench:
 	@test -f $(BENCH)/CMakeCache.txt || cmake -S . -B $(BENCH) $(GEN) -DCMAKE_BUILD_TYPE=Release -DILS_BENCH=ON -DILS_TESTS=OFF
 	cmake --build $(BENCH) -j $(JOBS)
 	./$(BENCH)/ils_bench
+
+docs-images: build
+	bash docs/make-images.sh $(BUILD)/ils
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -5,8 +5,12 @@
 namespace ils::cli {
 
 void addAllCommands(CLI::App& app, CommandIo& io) {
-  (void)app;
-  (void)io;
+  addImportCommand(app, io);
+  addExportCommand(app, io);
+  addStatsCommand(app, io);
+  addOutliersCommand(app, io);
+  addReportCommand(app, io);
+  addPlotCommand(app, io);
 }
 
 }  // namespace ils::cli

@@ -13,4 +13,20 @@ namespace ils::cli {
 // Registers every command below on `app`, in the order `ils --help` lists them.
 void addAllCommands(CLI::App& app, CommandIo& io);
 
+void addImportCommand(CLI::App& app, CommandIo& io);
+void addExportCommand(CLI::App& app, CommandIo& io);
+// `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]` (ils/cmd_stats.cc).
+void addStatsCommand(CLI::App& app, CommandIo& io);
+
+// `ils outliers STUDY|FILE.csv [--format text|csv|json]` (ils/cmd_outliers.cc).
+void addOutliersCommand(CLI::App& app, CommandIo& io);
+
+// `ils report STUDY [-o FILE.pdf] [--eval FILE.DTM] [--paper a4|letter] [--date YYYY-MM-DD]`
+// (ils/cmd_report.cc).
+void addReportCommand(CLI::App& app, CommandIo& io);
+
+// `ils plot STUDY --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]`
+// (ils/cmd_plot.cc).
+void addPlotCommand(CLI::App& app, CommandIo& io);
+
 }  // namespace ils::cli

@@ -28,17 +28,6 @@ std::string cell(int16_t pct, int16_t flag) {
   return c;
 }
 
-// The critical value of a material, or -1 where the table has none: fewer than three
-// laboratories with data, or (for k) a replicate count outside the table's 2..10.
-int critical(const Study& s, int i, bool h) {
-  int p = s.labsUsed(i);
-  if (p <= 2) return -1;
-  p = std::min(p, 30);
-  if (h) return s.hCrit[p];
-  if (s.repCount < 2 || s.repCount > 10) return -1;
-  return s.kCrit[p][s.repCount];
-}
-
 // One grid (h or k) in blocks of 11 materials, each block followed by an empty line, except
 // the last block of the k grid, which ends the report with the form-feed line.
 void printGrid(Printer& pr, const Study& s, bool h) {
@@ -60,7 +49,7 @@ void printGrid(Printer& pr, const Study& s, bool h) {
     }
     pr.print("CV");
     for (int i = f; i <= t; ++i) {
-      const int cv = critical(s, i, h);
+      const int cv = hkCriticalPct(s, i, h);
       pr.print(cv < 0 ? std::string(kDashes) : formatUsing(" ####  ", {static_cast<double>(cv)}));
     }
     pr.newLine();
@@ -74,6 +63,15 @@ void printGrid(Printer& pr, const Study& s, bool h) {
 }
 
 }  // namespace
+
+int hkCriticalPct(const Study& s, int m, bool h) {
+  int p = s.labsUsed(m);
+  if (p <= 2) return -1;
+  p = std::min(p, 30);
+  if (h) return s.hCrit[p];
+  if (s.repCount < 2 || s.repCount > 10) return -1;
+  return s.kCrit[p][s.repCount];
+}
 
 void printHKTables(Printer& pr, const Study& s) {
   printHeadingLines(pr);

@@ -11,4 +11,9 @@ namespace ils {
 // when the two do not fit on one, ending with the form-feed line.
 void printHKTables(Printer& pr, const Study& s);
 
+// 100 x the critical value the tables print for material m (h when `h`, else k), or -1 where
+// the table has none: fewer than three laboratories with data, or (for k) a replicate count
+// outside 2..10. More than 30 laboratories take the value for 30.
+int hkCriticalPct(const Study& s, int m, bool h);
+
 }  // namespace ils

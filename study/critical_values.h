@@ -34,13 +34,12 @@ double grubbsSingleCritical(int p, double alpha);
 // alpha / 2 point of its distribution for one side (the published tables split alpha between the
 // two sides, as for the single test). p >= 4, alpha in (0, 0.25].
 //
-// The distribution has no closed form. It is computed by a seeded Monte Carlo simulation of
-// 2^22 normal samples of size p (xoshiro256** generator, seed fixed per p, Marsaglia's polar
-// normal deviates), taking the empirical alpha / 2 quantile. The result is deterministic and
-// cached per (p, alpha) for the life of the process. Its sampling error (one standard error) is
-// about 1e-5 for p <= 5 and up to 2e-4 near p = 10..40; it reproduces the published 4-digit
-// tables to within 3e-4, which is far below the spacing that separates a verdict in practice.
-// One call for a new p costs about 0.3 s (p = 10) to 1.5 s (p = 40).
+// The distribution has no closed form; it is computed by numerical integration, without
+// sampling: the law of the largest studentized deviation of p - 2 normal values by a recursion
+// in the sample size (each step a Student's t integral on a grid of 512 steps), then the
+// probability of the two highest as a two-fold integral over that law and an angle (Gauss-
+// Legendre), solved for the level. The values are accurate to about 2e-6, cached per
+// (p, alpha), and take some 10 ms for p = 10 and 60 ms for p = 40 on first use.
 double grubbsDoubleCritical(int p, double alpha);
 
 }  // namespace ils

@@ -142,5 +142,32 @@ TEST(OutlierTests, CoOperativeTrialVerdicts) {
   EXPECT_GT(flagged, 0);  // the trial has suspect laboratories (lab 4 on specimen 2)
 }
 
+// A second published data set with a known straggler: seven determinations of nitrite ion
+// (mg/l) in Miller and Miller, "Statistics and Chemometrics for Analytical Chemistry",
+// Section 3.7, where Grubbs' test puts the lowest, 0.380, past the 5 % value (2.020) but not
+// the 1 % one (2.139). Taken here as the cell means of seven laboratories with equal cell
+// spreads. Expected statistics computed by hand (mean 0.402143, s = 0.0108847): lowest
+// (0.402143 - 0.380) / s = 2.034315, highest 0.997470; without the two lowest 0.137862 and
+// without the two highest 0.648794 of the total sum of squares 0.000710857.
+TEST(OutlierTests, PublishedNitriteDataHaveALowStraggler) {
+  const double means[] = {0.403, 0.410, 0.401, 0.380, 0.400, 0.413, 0.408};
+  std::vector<ScreeningCell> cells;
+  for (int l = 0; l < 7; ++l) cells.push_back({l + 1, means[l], 0.004, 3});
+  const MaterialScreening got = screenMaterial(cells);
+  EXPECT_NEAR(got.grubbsLow.statistic, 2.034315, 5e-6);
+  EXPECT_EQ(got.grubbsLow.labs, std::vector<int>{4});
+  EXPECT_NEAR(got.grubbsLow.critical5, 2.020, 0.0005);
+  EXPECT_EQ(got.grubbsLow.verdict, Verdict::kStraggler);
+  EXPECT_NEAR(got.grubbsHigh.statistic, 0.997470, 5e-6);
+  EXPECT_EQ(got.grubbsHigh.verdict, Verdict::kNone);
+  EXPECT_NEAR(got.doubleLow.statistic, 0.137862, 5e-6);
+  EXPECT_EQ(got.doubleLow.labs, (std::vector<int>{4, 5}));
+  EXPECT_EQ(got.doubleLow.verdict, Verdict::kNone);
+  EXPECT_NEAR(got.doubleHigh.statistic, 0.648794, 5e-6);
+  EXPECT_EQ(got.doubleHigh.labs, (std::vector<int>{6, 2}));
+  EXPECT_NEAR(got.cochran.statistic, 1.0 / 7, 1e-12);
+  EXPECT_EQ(got.cochran.verdict, Verdict::kNone);
+}
+
 }  // namespace
 }  // namespace ils

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/console/terminal_console.h"
 #include "common/platform/cp437.h"
@@ -36,13 +37,13 @@ std::string screenText(const Screen& s) {
 
 }  // namespace
 
-int runOnTerminal(const std::function<void(Console&)>& program) {
+int runOnTerminal(const std::function<void(Console&)>& program, PrintoutRenderer pdf) {
   std::optional<Screen> finalScreen;
   std::string error;
   try {
     Terminal term;
     DiskFileSystem files;
-    PrinterDevice printer;
+    PrinterDevice printer("/dev/ttyS", std::move(pdf));
     TerminalConsole con(term, files, printer);
     try {
       program(con);

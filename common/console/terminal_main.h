@@ -9,9 +9,11 @@
 #include <functional>
 
 #include "common/console/console.h"
+#include "common/platform/printer_device.h"
 
 namespace ils {
 
-int runOnTerminal(const std::function<void(Console&)>& program);
+// `pdf` draws printouts for a printer path ending in ".pdf" (PrinterDevice).
+int runOnTerminal(const std::function<void(Console&)>& program, PrintoutRenderer pdf = {});
 
 }  // namespace ils

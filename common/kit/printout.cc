@@ -25,6 +25,7 @@ void printerSettings(Console& con, int16_t& pageLength) {
   if (askYesNo(con, "Change the page length from 66 lines?")) {
     con.newLine();
     pageLength = readInt(con, "Enter the new number of lines per page: ");
+    con.printerSink().setPageLength(pageLength);
   }
   if (askYesNo(con, "Change the printer port from LPT1?")) {
     con.newLine();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,70 @@ bool makeDirs(const std::string& dir) {
   return true;
 }
 
+bool endsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pdf";
+}
+
 }  // namespace
 
-PrinterDevice::PrinterDevice(std::string serialPrefix) : serialPrefix_(std::move(serialPrefix)) {}
+PrinterDevice::PrinterDevice(std::string serialPrefix, PrintoutRenderer pdf)
+    : serialPrefix_(std::move(serialPrefix)), pdf_(std::move(pdf)) {}
+
+std::string PrinterDevice::nextFreeName(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return path;
+  const size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = path.size();
+  const std::string stem = path.substr(0, dot), ext = path.substr(dot);
+  for (int n = 2;; ++n) {
+    std::string candidate = stem + "-" + std::to_string(n) + ext;
+    if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) return candidate;
+  }
+}
+
+Status PrinterDevice::openPdf(const std::string& path) {
+  // The name is reserved by creating the file exclusively, so two printouts (or two programs)
+  // never share one; a name taken in between moves on to the next.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = nextFreeName(path);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      pdfOpen_ = true;
+      pdfPath_ = name;
+      pdfBytes_.clear();
+      return Status::success();
+    }
+    if (errno != EEXIST) return Status::failure(name + ": " + std::strerror(errno));
+  }
+  return Status::failure(path + ": no free name for the printout");
+}
+
+Status PrinterDevice::closePdf() {
+  pdfOpen_ = false;
+  const Result<std::string> doc = pdf_(pdfBytes_, pageLength_);
+  pdfBytes_.clear();
+  Status result = Status::success();
+  if (!doc.ok()) {
+    result = Status::failure(pdfPath_ + ": " + doc.message());
+  } else if (doc->empty()) {
+    result = Status::failure(pdfPath_ + ": the printout gave no document");
+  } else if (!writeAll(fd_, *doc)) {
+    result = Status::failure(pdfPath_ + ": " + std::strerror(errno));
+  }
+  if (::close(fd_) != 0 && errno != EINTR && result.ok()) {
+    result = Status::failure(pdfPath_ + ": " + std::strerror(errno));
+  }
+  fd_ = -1;
+  // No half-written document stays behind under the reserved name.
+  if (!result.ok()) ::unlink(pdfPath_.c_str());
+  return result;
+}
+
+void PrinterDevice::setPageLength(int lines) { pageLength_ = lines > 0 ? lines : 66; }
 
 PrinterDevice::~PrinterDevice() { (void)close(); }
 
@@ -105,6 +167,9 @@ Status PrinterDevice::open() {
     openedDest_ = "the print command \"" + command + "\"";
     return Status::success();
   }
+  if (pdf_ && dest[0] != '|' && endsWithPdf(dest) && !envOr("ILS_PRINTER", "").empty()) {
+    return openPdf(dest);
+  }
   int port = envOr("ILS_PRINTER", "").empty() ? serialPort() : 0;
   if (port == 1 || port == 2) {
     // A serial port: no waiting for the modem lines at open, then plain blocking writes.
@@ -122,6 +187,10 @@ Status PrinterDevice::open() {
 }
 
 Status PrinterDevice::write(std::string_view bytes) {
+  if (pdfOpen_) {
+    pdfBytes_ += bytes;  // as the reports send them: the page drawing reads code page 437
+    return Status::success();
+  }
   std::string converted;
   if (utf8_) {
     converted.reserve(bytes.size() + 8);
@@ -149,6 +218,7 @@ Status PrinterDevice::write(std::string_view bytes) {
 }
 
 Status PrinterDevice::close() {
+  if (pdfOpen_) return closePdf();
   Status result = Status::success();
   if (pipe_ != nullptr) {
     // The command's exit status is the printout's result: a command that ends with a failure

@@ -8,6 +8,10 @@
 //     by both programs.
 //  3. Otherwise the file ILSPRINT.TXT in the data directory (the current directory when none
 //     was given), appended to.
+// A destination path ending in ".pdf" (any case), when the program gave a PrintoutRenderer,
+// makes each printout a PDF document: the bytes of one printout (from open to close) are kept
+// and drawn as pages at the close. A file already at that path is kept: the printout takes the
+// next free name, "report-2.pdf", "report-3.pdf" and so on, reserved at the open.
 // A destination that cannot be opened or written is a printer that is not ready; a print
 // command that exits with a non-zero status (or is killed) makes the close fail. Each failure
 // names the destination or the command and the system's reason. In a UTF-8
@@ -17,17 +21,26 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/platform/printer_sink.h"
+#include "common/platform/result.h"
 
 namespace ils {
 
+// The bytes of a whole printout (code page 437, CR LF lines, form feeds) as the bytes of a PDF
+// document with sheets of `pageLength` lines, or why it cannot be drawn. The drawing code sits
+// above this layer, so each program's main hands it in.
+using PrintoutRenderer =
+    std::function<Result<std::string>(std::string_view printout, int pageLength)>;
+
 class PrinterDevice : public PrinterSink {
  public:
-  // `serialPrefix` + "0" or "1" names the serial ports; tests point it at a file.
-  explicit PrinterDevice(std::string serialPrefix = "/dev/ttyS");
+  // `serialPrefix` + "0" or "1" names the serial ports; tests point it at a file. Without a
+  // `pdf` renderer a ".pdf" destination is a file like any other.
+  explicit PrinterDevice(std::string serialPrefix = "/dev/ttyS", PrintoutRenderer pdf = {});
   ~PrinterDevice() override;
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
@@ -39,14 +52,19 @@ class PrinterDevice : public PrinterSink {
   // Port 1 or 2 sends later printouts to that serial port; any other value returns them to the
   // standard destination. Kept in the state file for later runs.
   void redirectToSerial(int port) override;
+  void setPageLength(int lines) override;
 
   // Where the next printout goes: "|command", a path, or the serial device's path.
   std::string destination() const;
   // The state file that holds the serial port choice.
   static std::string stateFile();
+  // `path` when nothing is there, else the first free "STEM-N.EXT" for N = 2, 3, ...
+  static std::string nextFreeName(const std::string& path);
 
  private:
   int serialPort() const;
+  Status openPdf(const std::string& path);
+  Status closePdf();
 
   std::string serialPrefix_;
   std::string dataDir_;
@@ -56,6 +74,11 @@ class PrinterDevice : public PrinterSink {
   int fd_ = -1;
   FILE* pipe_ = nullptr;
   bool utf8_ = false;
+  PrintoutRenderer pdf_;
+  int pageLength_ = 66;
+  bool pdfOpen_ = false;  // a PDF printout is under way: its bytes are kept in pdfBytes_
+  std::string pdfPath_;   // the file reserved for it
+  std::string pdfBytes_;
   struct sigaction oldPipeAction_ {};
 };
 

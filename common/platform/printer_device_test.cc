@@ -212,5 +212,69 @@ TEST_F(PrinterDeviceTest, CodePageBytesBecomeUtf8OnlyInAUtf8Locale) {
   EXPECT_EQ(slurp("ILSPRINT.TXT"), bytes);
 }
 
+// A stand-in for the drawing code: the document is the page length and the printout's bytes,
+// so a test sees what the device handed over.
+Result<std::string> fakePdf(std::string_view printout, int pageLength) {
+  if (printout.find("FAIL") != std::string_view::npos) return Status::failure("cannot draw");
+  return "%PDF " + std::to_string(pageLength) + " " + std::string(printout);
+}
+
+TEST_F(PrinterDeviceTest, PdfPrinterMakesADocumentPerPrintoutAndKeepsEveryEarlierOne) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);  // code page 437 bytes reach the drawing unconverted
+  ::setenv("ILS_PRINTER", (dir_ + "/Report.PDF").c_str(), 1);
+  PrinterDevice p(dir_ + "/ttyS", fakePdf);
+  ASSERT_TRUE(p.open());
+  ASSERT_TRUE(p.write("one \xCD"));
+  ASSERT_TRUE(p.write("\r\n\f\r\n"));
+  ASSERT_TRUE(p.close());
+  EXPECT_EQ(slurp("Report.PDF"), "%PDF 66 one \xCD\r\n\f\r\n");
+  p.setPageLength(40);
+  ASSERT_TRUE(print(p, "two"));
+  ASSERT_TRUE(print(p, "three"));
+  EXPECT_EQ(slurp("Report.PDF"), "%PDF 66 one \xCD\r\n\f\r\n");
+  EXPECT_EQ(slurp("Report-2.PDF"), "%PDF 40 two");
+  EXPECT_EQ(slurp("Report-3.PDF"), "%PDF 40 three");
+  // A name freed in between is taken again, the others stay.
+  fs::remove(fs::path(dir_) / "Report-2.PDF");
+  ASSERT_TRUE(print(p, "four"));
+  EXPECT_EQ(slurp("Report-2.PDF"), "%PDF 40 four");
+  EXPECT_EQ(slurp("Report-3.PDF"), "%PDF 40 three");
+}
+
+TEST_F(PrinterDeviceTest, PdfPrinterThatCannotDrawFailsAtTheCloseAndLeavesNoFile) {
+  ::setenv("ILS_PRINTER", (dir_ + "/report.pdf").c_str(), 1);
+  PrinterDevice p(dir_ + "/ttyS", fakePdf);
+  ASSERT_TRUE(p.open());
+  ASSERT_TRUE(p.write("FAIL"));
+  EXPECT_EQ(p.close(), Status::failure(dir_ + "/report.pdf: cannot draw"));
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "report.pdf"));
+  // A directory that does not exist is a printer that is not ready.
+  ::setenv("ILS_PRINTER", (dir_ + "/missing/report.pdf").c_str(), 1);
+  EXPECT_FALSE(p.open());
+}
+
+TEST_F(PrinterDeviceTest, WithoutADrawingAPdfPathIsAFileLikeAnyOther) {
+  ::setenv("ILS_PRINTER", (dir_ + "/out.pdf").c_str(), 1);
+  PrinterDevice p(dir_ + "/ttyS");
+  ASSERT_TRUE(print(p, "a"));
+  ASSERT_TRUE(print(p, "b"));
+  EXPECT_EQ(slurp("out.pdf"), "ab");
+}
+
+TEST(PrinterDeviceNames, NextFreeNameCountsFromTwoBeforeTheExtension) {
+  std::string tmpl = (fs::temp_directory_path() / "ils_names_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const std::string d = tmpl;
+  EXPECT_EQ(PrinterDevice::nextFreeName(d + "/r.pdf"), d + "/r.pdf");
+  std::ofstream(d + "/r.pdf") << "x";
+  EXPECT_EQ(PrinterDevice::nextFreeName(d + "/r.pdf"), d + "/r-2.pdf");
+  std::ofstream(d + "/r-2.pdf") << "x";
+  EXPECT_EQ(PrinterDevice::nextFreeName(d + "/r.pdf"), d + "/r-3.pdf");
+  fs::create_directory(d + "/v1.0");
+  std::ofstream(d + "/v1.0/r") << "x";
+  EXPECT_EQ(PrinterDevice::nextFreeName(d + "/v1.0/r"), d + "/v1.0/r-2");
+  fs::remove_all(d);
+}
+
 }  // namespace
 }  // namespace ils

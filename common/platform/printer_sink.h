@@ -24,6 +24,9 @@ class PrinterSink {
   virtual void setDataDir(const std::string& dir) { (void)dir; }
   // Sends later printouts to serial port 1 or 2 (and keeps that setting for later runs).
   virtual void redirectToSerial(int port) { (void)port; }
+  // The lines of a sheet set in the printer settings (a printer that makes pages itself, such
+  // as the PDF printer, breaks its pages there).
+  virtual void setPageLength(int lines) { (void)lines; }
 };
 
 }  // namespace ils

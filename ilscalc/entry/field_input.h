@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
+#include "study/result_text.h"
 #include "study/study.h"
 
 namespace ils {
@@ -42,28 +43,10 @@ void buildEntryList(Study& s);
 // scrolling to the rows below it down to row 24. Returns the region's top row.
 int showEntryHeader(Console& con, Study& s);
 
-// Moves the point of every result text of material m into one column.
-void alignDecimalPoints(Study& s, int m);
 
 // Pieces of the above, for the other entry screens and for tests.
 
-// Whether material m has two results for each replicate.
-inline bool hasDuplicates(const Study& s, int m) { return s.dupMode != DupMode::None && s.matDups(m) != 0; }
-// Stores a field's text and its value as replicate k (duplicate d, for a material with
-// duplicates) of the cell of material m and laboratory l.
-void storeResult(Study& s, int m, int l, int k, int d, const std::string& t);
-// Sets every replicate of the cell (both duplicates, where the material has them) to missing.
-void markCellMissing(Study& s, int m, int l);
 
-enum class ResultFault { None, Forbidden, SecondPoint, MisplacedSign };
-// The first fault of a typed result text, checked from its first character to its last.
-ResultFault checkResultText(std::string_view t);
-// A leading point gets " 0" in front, a leading digit a blank, a sign followed by a point a
-// "0" after the sign; anything else is returned as typed.
-std::string normaliseResultText(std::string_view t);
-// The number of a result text, as stored: its numeric value as a 32-bit float.
-float resultValue(std::string_view t);
-inline bool isMissing(float v) { return v == kMissingValue; }
 
 // Prints a field's text at (row, col) over an echo of up to 13 characters, blanking the rest.
 void showFieldText(Console& con, int row, int col, const std::string& text);

@@ -1,0 +1,97 @@
+// Speed and memory of `ils stats` on the companion's large case: a generated CSV table of
+// 1,000,000 results (10 materials x 10,000 laboratories x 10 replicates, about 20 MB), from
+// reading the file to the printed summary of statistical data. The peak resident memory is
+// that of the ils program itself, run on the same file in a child process.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "ils/stats_output.h"
+#include "ils/study_input.h"
+
+namespace ils::cli {
+namespace {
+
+// The table, written once per run of the benchmarks.
+const std::string& largeCsvPath() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("ils-bench-" + std::to_string(::getpid()) + ".csv"))
+            .string();
+    std::string csv = "lab,material,replicate,value\r\n";
+    csv.reserve(24u << 20);
+    std::mt19937 gen(2024);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    char buf[64];
+    for (int m = 0; m < 10; ++m) {
+      const double level = 0.5 * (1 << (m + 1));
+      for (int l = 1; l <= 10000; ++l) {
+        const double bias = 0.02 * noise(gen);
+        for (int k = 1; k <= 10; ++k) {
+          const double v = level * (1.0 + bias + 0.01 * noise(gen));
+          const int n = std::snprintf(buf, sizeof buf, "L%05d,%c,%d,%.4f\r\n", l, 'A' + m, k, v);
+          csv.append(buf, static_cast<size_t>(n));
+        }
+      }
+    }
+    std::ofstream(p, std::ios::binary) << csv;
+    std::atexit([] { std::filesystem::remove(largeCsvPath()); });
+    return p;
+  }();
+  return path;
+}
+
+// The peak resident memory, in MB, of `ils stats FILE` with its output thrown away.
+double peakRssOfIls(const std::string& csv) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execl(ILS_BINARY, "ils", "stats", csv.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  if (pid < 0 || ::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;  // ru_maxrss is in kilobytes
+}
+
+void ilsStatsLargeCsv(benchmark::State& state) {
+  const std::string& path = largeCsvPath();
+  const Date date{12, 23, 2026};
+  for (auto _ : state) {
+    Study s;
+    Status st = loadResultsCsv(path, "bench.csv", s);
+    if (!st) {
+      state.SkipWithError(st.message().c_str());
+      return;
+    }
+    calculateAllMaterials(s);
+    std::ostringstream out;
+    writeStatsText(out, s, date);
+    benchmark::DoNotOptimize(out.str().size());
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(path)));
+  state.counters["results_per_s"] =
+      benchmark::Counter(1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_rss_MB"] = peakRssOfIls(path);
+}
+BENCHMARK(ilsStatsLargeCsv)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ils::cli

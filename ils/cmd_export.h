@@ -1,0 +1,44 @@
+// `ils export STUDY`: a stored study's results, cell statistics or material statistics as a
+// CSV table, or all three as the sheets of an .xlsx workbook with numbers as numbers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/platform/files.h"
+#include "common/platform/result.h"
+#include "ils/command.h"
+#include "ils/tabular/xlsx_writer.h"
+#include "study/study.h"
+
+namespace ils::cli {
+
+// The study STUDY names (a base name or a path without extension; one of the study's own
+// extensions is accepted too), found without regard to case: its .ADM file, and the .DTA,
+// .CMT and .STA files where they exist, as ILSCALC recalls it. A .STA file that does not read
+// is passed over, as the Calculate Menu goes on without it.
+Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, bool& staRead);
+
+// The tables. Texts are UTF-8.
+// results: laboratory, material, replicate[, duplicate], value; one row per result, missing
+// results with an empty value, laboratory by laboratory and within it material by material,
+// in the long form `ils import` reads back to the same study files. Laboratories are named by
+// their names and materials by their descriptions when these tell them apart, otherwise by
+// number and letter. Values are the texts as typed, or their numbers when `numbers`.
+XlsxSheet resultsTable(const Study& s, bool numbers);
+// cells: one row per laboratory and material: the cell's mean, s, d, h, k and flags in
+// entered units; statistics the data cannot give are empty.
+// summary: one row per material: laboratories, mean, s(r), s(R), r, R, R(rel) and, with
+// duplicates, s(mat) and F(mat) (Plan B) or the day-to-day s(r) and r.
+// Both read the statistics of `s` (see withStatistics).
+XlsxSheet cellsTable(const Study& s);
+XlsxSheet summaryTable(const Study& s);
+
+// The study with statistics for every material: those of its .STA file (when `staRead`) for
+// a material calculated there, the others computed as "calculate all materials" would.
+Study withStatistics(const Study& s, bool staRead);
+
+// A table as CSV (RFC 4180, LF line ends, numbers in the shortest form that reads back).
+std::string csvOf(const XlsxSheet& t);
+
+}  // namespace ils::cli

@@ -1,0 +1,246 @@
+#include "ils/cmd_export.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console/scripted_console.h"
+#include "ils/app.h"
+#include "ils/tabular/csv_reader.h"
+#include "ils/tabular/xlsx_reader.h"
+#include "study/material_stats.h"
+#include "study/scaled_results.h"
+#include "study/study_files.h"
+#include "tests/reference_study.h"
+
+namespace ils::cli {
+namespace {
+
+namespace ref = reference;
+
+struct IlsRun {
+  int status;
+  std::string out, err;
+};
+
+IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
+  args.insert(args.begin(), "ils");
+  std::ostringstream out, err;
+  CommandIo io{out, err, files};
+  const int status = runIls(args, io);
+  return {status, out.str(), err.str()};
+}
+
+std::string referenceCsv() {
+  std::string csv = "lab,material,value\n";
+  for (int l = 0; l < ref::kLabs; ++l) {
+    for (int m = 0; m < ref::kMats; ++m) {
+      if (std::string(ref::kTyped[l][m][0]) == "999999") continue;
+      for (int k = 0; k < ref::kReps; ++k) {
+        csv += std::string("\"") + ref::kLabNames[l] + "\",\"" + ref::kMaterials[m] + "\"," +
+               ref::kTyped[l][m][k] + "\n";
+      }
+    }
+  }
+  return csv;
+}
+
+std::vector<std::string> studyFiles(FileSystem& files, const std::string& base) {
+  std::vector<std::string> out;
+  for (const char* ext : {".ADM", ".DTA", ".CMT", ".STA"}) {
+    out.push_back(files.read(base + ext).value_or("(absent)"));
+  }
+  return out;
+}
+
+// Rows of a CSV text as fields.
+std::vector<std::vector<std::string>> rowsOf(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::string error;
+  EXPECT_TRUE(readCsv(csv, "out.csv", [&](const TableRow& r) {
+    rows.emplace_back(r.fields.begin(), r.fields.end());
+    return true;
+  }, error)) << error;
+  return rows;
+}
+
+double num(const std::string& s) {
+  double v = std::nan("");
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+TEST(IlsExport, ResultsReadBackByImportToTheSameFiles) {
+  MemFileSystem files;
+  files.put("waxes.csv", referenceCsv());
+  IlsRun r = runArgs(files, {"import", "waxes.csv", "--title", ref::kTitle, "--coordinator",
+                             ref::kCoordinator});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  r = runArgs(files, {"export", "WAXES"});  // found without regard to case
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::vector<std::string>> rows = rowsOf(r.out);
+  ASSERT_EQ(rows.size(), 1u + 8 * 5 * 2);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"laboratory", "material", "replicate", "value"}));
+  // The typed forms come back: ".52" as 0.52, "146.0" keeps its decimal, the missing cell of
+  // laboratory 8 on material E has empty values.
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"The Alpha Lab", "Light oil", "1", "0.52"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"The Alpha Lab", "Heavy oil, batch 7", "1",
+                                               "12.1"}));
+  EXPECT_EQ(rows[5 * 10 + 5][3], "146.0");
+  EXPECT_EQ(rows[7 * 10 + 9], (std::vector<std::string>{"Hotel Analytics", "Bitumen", "1", ""}));
+  EXPECT_EQ(rows[7 * 10 + 10][3], "");
+
+  files.put("back.csv", r.out);
+  r = runArgs(files, {"import", "back.csv", "--name", "waxes", "--dir", "again", "--title",
+                      ref::kTitle, "--coordinator", ref::kCoordinator});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(studyFiles(files, "again/waxes"), studyFiles(files, "waxes"));
+}
+
+TEST(IlsExport, PlanBAndUnnamedStudiesReadBackToTheSameFiles) {
+  // Names that do not tell the laboratories apart are replaced by numbers, descriptions by
+  // letters; the duplicate column is written for every material of a study with duplicates.
+  const std::string csv =
+      "lab,material,duplicate,value\n"
+      "1,A,1,5\n1,A,2,5.5\n1,A,1,-6\n1,A,2,6.5\n1,B,,3\n1,B,,3.25\n"
+      "2,A,1,4\n2,A,2,4.5\n2,A,1,5\n2,A,2,5.25\n2,B,,NA\n2,B,,\n";
+  MemFileSystem files;
+  files.put("p.csv", csv);
+  ASSERT_EQ(runArgs(files, {"import", "p.csv", "--day-to-day"}).status, 0);
+  const IlsRun r = runArgs(files, {"export", "p.ADM", "-o", "p-out.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = *files.read("p-out.csv");
+  EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1),
+            "laboratory,material,replicate,duplicate,value\n1,A,1,1,5\n");
+  EXPECT_NE(out.find("\n1,A,2,1,-6\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n1,B,2,,3.25\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n2,B,1,,\n"), std::string::npos) << out;
+  ASSERT_EQ(runArgs(files, {"import", "p-out.csv", "--name", "p", "--dir", "b", "--title", "p",
+                            "--day-to-day"})
+                .status,
+            0);
+  EXPECT_EQ(studyFiles(files, "b/p"), studyFiles(files, "p"));
+}
+
+// The cell and material statistics of the reference study against its independent analysis
+// of variance, computed when the study has no statistics stored.
+TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
+  MemFileSystem files;
+  files.put("waxes.csv", referenceCsv());
+  ASSERT_EQ(runArgs(files, {"import", "waxes.csv"}).status, 0);
+
+  IlsRun r = runArgs(files, {"export", "waxes", "--what", "summary"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> rows = rowsOf(r.out);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"material", "description", "labs", "mean", "s_r",
+                                               "s_R", "r", "R", "R_rel_percent"}));
+  for (int m = 0; m < ref::kMats; ++m) {
+    const ref::MaterialFigures f = ref::figures(m);
+    const std::vector<std::string>& row = rows[m + 1];
+    const double tol = 1e-5 * std::pow(10.0, f.exponent + 1);
+    EXPECT_EQ(row[0], std::string(1, char('A' + m)));
+    EXPECT_EQ(row[1], ref::kMaterials[m]);
+    EXPECT_EQ(num(row[2]), f.labs);
+    EXPECT_NEAR(num(row[3]), f.mean, tol) << m;
+    EXPECT_NEAR(num(row[4]), f.sMin, tol) << m;
+    EXPECT_NEAR(num(row[5]), f.sR, tol) << m;
+    EXPECT_NEAR(num(row[6]), 2.8 * f.sMin, 3 * tol) << m;
+    EXPECT_NEAR(num(row[7]), 2.8 * f.sR, 3 * tol) << m;
+    EXPECT_NEAR(num(row[8]), 280 * f.sR / f.mean, 1e-4) << m;
+  }
+
+  r = runArgs(files, {"export", "waxes", "--what", "cells"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  rows = rowsOf(r.out);
+  ASSERT_EQ(rows.size(), 1u + 5 * 8);
+  for (int m = 0; m < ref::kMats; ++m) {
+    const ref::MaterialFigures f = ref::figures(m);
+    const double tol = 1e-5 * std::pow(10.0, f.exponent + 1);
+    for (int l = 0; l < ref::kLabs; ++l) {
+      const std::vector<std::string>& row = rows[1 + m * 8 + l];
+      EXPECT_EQ(row[2], std::to_string(l + 1));
+      EXPECT_EQ(row[3], ref::kLabNames[l]);
+      if (!f.present[l]) {
+        for (int c = 4; c <= 10; ++c) EXPECT_EQ(row[c], "") << m << " " << l << " " << c;
+        continue;
+      }
+      EXPECT_NEAR(num(row[4]), f.cellMean[l], tol);
+      EXPECT_NEAR(num(row[5]), f.cellSD[l], tol);
+      EXPECT_NEAR(num(row[6]), f.cellDev[l], tol);
+      EXPECT_NEAR(num(row[7]), f.h[l] / 100.0, 1e-9);
+      EXPECT_NEAR(num(row[8]), f.k[l] / 100.0, 1e-9);
+      EXPECT_EQ(num(row[9]), f.hFlag[l]);
+      EXPECT_EQ(num(row[10]), f.kFlag[l]);
+    }
+  }
+}
+
+TEST(IlsExport, StoredStatisticsAreTakenWhereTheStudyHasThem) {
+  MemFileSystem files;
+  files.put("waxes.csv", referenceCsv());
+  ASSERT_EQ(runArgs(files, {"import", "waxes.csv"}).status, 0);
+  // Material A calculated and stored with a mean of 0.6 (scaled by 10^-2: 60): the .STA as
+  // ILSCALC writes it, with that one value changed so the source shows.
+  Study s;
+  bool staRead = false;
+  ASSERT_TRUE(loadStoredStudy(files, "waxes", s, staRead).ok());
+  prepareScaledResults(s);
+  computeMaterialStats(s, 1);
+  s.matMean(1) = 60;
+  files.put("waxes.STA", staBytes(s));
+  const IlsRun r = runArgs(files, {"export", "waxes", "--what", "summary"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::vector<std::string>> rows = rowsOf(r.out);
+  EXPECT_NEAR(num(rows[1][3]), 0.6, 1e-6);
+  EXPECT_NEAR(num(rows[2][3]), ref::figures(1).mean, 1e-4);  // B: computed
+}
+
+TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
+  const std::string dir = ::testing::TempDir() + "ils_export_xlsx";
+  std::filesystem::create_directories(dir);
+  DiskFileSystem disk;
+  ASSERT_TRUE(disk.write(dir + "/waxes.csv", referenceCsv()));
+  ASSERT_EQ(runArgs(disk, {"import", dir + "/waxes.csv", "--dir", dir, "--force"}).status, 0);
+  IlsRun r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/waxes.xlsx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string book = *disk.read(dir + "/waxes.xlsx");
+  std::map<std::string, std::vector<std::vector<std::string>>> sheets;
+  for (const char* name : {"results", "cells", "summary"}) {
+    XlsxOptions o;
+    o.sheet = name;
+    TableOrigin origin{"waxes.xlsx", ""};
+    std::string error;
+    EXPECT_TRUE(readXlsx(book, o, origin, [&](const TableRow& row) {
+      sheets[name].emplace_back(row.fields.begin(), row.fields.end());
+      return true;
+    }, error)) << error;
+  }
+  ASSERT_EQ(sheets["results"].size(), 81u);
+  EXPECT_EQ(sheets["results"][1][3], "0.52");  // a number cell, read back in shortest form
+  EXPECT_EQ(sheets["results"][5 * 10 + 5][3], "146");
+  ASSERT_EQ(sheets["cells"].size(), 41u);
+  ASSERT_EQ(sheets["summary"].size(), 6u);
+  EXPECT_NEAR(num(sheets["summary"][3][3]), ref::figures(2).mean, 1e-3);
+
+  // One sheet when asked for; refusals.
+  r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/s.xlsx", "--what", "summary"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = runArgs(disk, {"export", dir + "/nothere"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: " + dir + "/nothere.ADM: no such study\n");
+  r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/w.txt"});
+  EXPECT_EQ(r.status, 2);
+  r = runArgs(disk, {"export", dir + "/waxes", "--what", "everything"});
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
+}  // namespace ils::cli

@@ -1,0 +1,184 @@
+#include "ils/cmd_import.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <cctype>
+
+#include "ils/commands.h"
+#include "study/result_text.h"
+#include "study/study_files.h"
+
+namespace ils::cli {
+
+namespace {
+
+bool nameCharacter(unsigned char c) {
+  if (c < 33 || c == 127) return false;
+  static constexpr std::string_view kRefused = ".\\/:*?\"<>|,;=+[]";
+  return kRefused.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+std::string extensionOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string e = path.substr(dot + 1);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+std::string joinPath(const std::string& dir, const std::string& file) {
+  if (dir.empty() || dir == ".") return file;
+  return dir.back() == '/' ? dir + file : dir + "/" + file;
+}
+
+}  // namespace
+
+std::string defaultStudyName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  base = base.substr(0, base.find('.'));
+  std::string name;
+  for (char c : base) {
+    if (nameCharacter(static_cast<unsigned char>(c)) && name.size() < 8) name.push_back(c);
+  }
+  return name;
+}
+
+std::string studyNameProblem(const std::string& name) {
+  if (name.empty()) return "a study name needs 1 to 8 characters";
+  if (name.size() > 8) {
+    return "study name \"" + name + "\" is longer than 8 characters";
+  }
+  for (char c : name) {
+    if (!nameCharacter(static_cast<unsigned char>(c))) {
+      return "study name \"" + name + "\" holds \"" + std::string(1, c) +
+             "\"; use letters, digits, _ or -";
+    }
+  }
+  return "";
+}
+
+void runImport(CommandIo& io, const ImportRequest& request) {
+  const std::string ext = extensionOf(request.file);
+  if (ext != "csv" && ext != "xlsx") {
+    io.fail(request.file + ": not a .csv or .xlsx file", kExitBadUsage);
+    return;
+  }
+  if (ext == "csv" && !request.options.sheet.empty()) {
+    io.fail("--sheet names a worksheet of an .xlsx file, not of " + request.file, kExitBadUsage);
+    return;
+  }
+  std::string name = request.name;
+  if (name.empty()) {
+    name = defaultStudyName(request.file);
+    if (name.empty()) {
+      io.fail(request.file + ": no study name can be made from the file's name; give --name",
+              kExitBadUsage);
+      return;
+    }
+  }
+  if (const std::string why = studyNameProblem(name); !why.empty()) {
+    io.fail(why, kExitBadUsage);
+    return;
+  }
+  const std::array<std::string, 4> exts = {"ADM", "DTA", "CMT", "STA"};
+  std::array<std::string, 4> paths;
+  for (size_t i = 0; i < exts.size(); ++i) paths[i] = joinPath(request.dir, name + "." + exts[i]);
+  if (!request.force) {
+    for (const std::string& p : paths) {
+      if (io.files.exists(p)) {
+        io.fail(p + ": a study named " + name + " exists; give --force to replace it");
+        return;
+      }
+    }
+  }
+
+  const std::optional<std::string> bytes = io.files.read(request.file);
+  if (!bytes) {
+    io.fail(request.file + ": cannot be read");
+    return;
+  }
+  const size_t slash = request.file.find_last_of('/');
+  const std::string shown = slash == std::string::npos ? request.file : request.file.substr(slash + 1);
+  ImportOptions options = request.options;
+  Result<Study> study = studyFromTable(*bytes, shown, ext == "xlsx", options);
+  if (!study) {
+    io.fail(study.message());
+    return;
+  }
+  const Study& s = *study;
+  // The results, comments and statistics first and the .ADM file last, so an interrupted
+  // import leaves no .ADM file that a program would recall without the rest.
+  const std::array<std::pair<size_t, std::string>, 4> files = {
+      std::pair<size_t, std::string>{1, dtaBytes(s)},
+      {2, cmtBytes(s)},
+      {3, staBytes(s)},
+      {0, admBytes(s)}};
+  for (const auto& [i, content] : files) {
+    const Status written = io.files.write(paths[i], content);
+    if (!written.ok()) {
+      io.fail(paths[i] + ": cannot be written: " + written.message());
+      return;
+    }
+  }
+  long present = 0, missingCells = 0;
+  for (int m = 1; m <= s.matCount; ++m) {
+    for (int l = 1; l <= s.labCount; ++l) {
+      if (isMissing(s.result(m, l, 1)) &&
+          (!hasDuplicates(s, m) || isMissing(s.dupResult(m, l, 1, 1)))) {
+        ++missingCells;
+      } else {
+        ++present;
+      }
+    }
+  }
+  io.out << joinPath(request.dir, name) << ": " << s.matCount
+         << (s.matCount == 1 ? " material, " : " materials, ") << s.labCount
+         << (s.labCount == 1 ? " laboratory, " : " laboratories, ") << s.repCount
+         << " replicates; " << present << (present == 1 ? " cell" : " cells") << " with results, "
+         << missingCells << " missing\n";
+}
+
+void addImportCommand(CLI::App& app, CommandIo& io) {
+  auto request = std::make_shared<ImportRequest>();
+  CLI::App* cmd = app.add_subcommand(
+      "import",
+      "Write a study's four files (.ADM, .DTA, .CMT, .STA) from a long table of results, one "
+      "result per row, in CSV or .xlsx, exactly as ILSCALC writes them for the same study "
+      "created with names, typed in and saved.");
+  cmd->add_option("FILE", request->file,
+                  "The table: .csv or .xlsx. Columns by header name: laboratory (lab), material "
+                  "(sample, level), value (result; or the one other column), and optionally "
+                  "replicate (rep) and duplicate (1 or 2). An empty value, NA or 999999 marks "
+                  "the cell missing.")
+      ->required();
+  cmd->add_option("--dir", request->dir, "Directory the study files are written in")
+      ->capture_default_str();
+  cmd->add_option("--name", request->name,
+                  "Study name, at most 8 characters (default: the file's name)");
+  cmd->add_option("--title", request->options.title,
+                  "Title of the study, up to 45 characters (default: the study name)");
+  cmd->add_option("--coordinator", request->options.coordinator,
+                  "Name and address of the test coordinator");
+  cmd->add_flag("--force", request->force, "Replace an existing study of the same name");
+  cmd->add_option("--sheet", request->options.sheet,
+                  "Worksheet of an .xlsx file (default: the first)");
+  CLI::Option* planB = cmd->add_flag("--plan-b")->description(
+      "Duplicates mode Plan B (the default when a duplicate column holds 2)");
+  CLI::Option* dayToDay = cmd->add_flag("--day-to-day")->description(
+      "Duplicates mode Plan B with data from more than one day (repeatability test)");
+  planB->excludes(dayToDay);
+  cmd->callback([&io, request, planB, dayToDay, cmd] {
+    ImportRequest r = *request;
+    if (planB->count() > 0) r.options.dupMode = DupMode::PlanB;
+    if (dayToDay->count() > 0) r.options.dupMode = DupMode::DayToDay;
+    if (cmd->count("--title") == 0) {
+      r.options.title = r.name.empty() ? defaultStudyName(r.file) : r.name;
+    }
+    runImport(io, r);
+  });
+}
+
+}  // namespace ils::cli

@@ -1,0 +1,251 @@
+#include "ils/cmd_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console/scripted_console.h"
+#include "ils/app.h"
+#include "ils/tabular/xlsx_writer.h"
+
+namespace ils::cli {
+namespace {
+
+struct IlsRun {
+  int status;
+  std::string out, err;
+};
+
+IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
+  args.insert(args.begin(), "ils");
+  std::ostringstream out, err;
+  CommandIo io{out, err, files};
+  const int status = runIls(args, io);
+  return {status, out.str(), err.str()};
+}
+
+TEST(IlsImport, DayToDayModeAndDuplicatesWithoutAnOption) {
+  const std::string csv =
+      "lab,material,duplicate,value\n"
+      "1,A,1,5\n1,A,2,5.5\n1,A,1,6\n1,A,2,6.5\n"
+      "2,A,1,4\n2,A,2,4.5\n2,A,1,5\n2,A,2,5.25\n";
+  for (const auto& [option, header] :
+       std::vector<std::pair<std::string, std::string>>{{"", ",-1\r\n"},
+                                                        {"--plan-b", ",-1\r\n"},
+                                                        {"--day-to-day", ",1\r\n"}}) {
+    MemFileSystem files;
+    files.put("d.csv", csv);
+    std::vector<std::string> args = {"import", "d.csv"};
+    if (!option.empty()) args.push_back(option);
+    const IlsRun r = runArgs(files, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string adm = *files.read("d.ADM");
+    EXPECT_EQ(adm.substr(0, adm.find("\r\n") + 2), "\"d\",1,2,2" + header) << option;
+    EXPECT_NE(adm.find("\"A\",-1\r\n"), std::string::npos) << option;
+  }
+}
+
+// Values as the entry screen would store them, and the forms a spreadsheet or program writes
+// that a user would have typed as plain decimals.
+TEST(IlsImport, ValuesAsTheEntryScreenStoresThem) {
+  const std::string csv =
+      "lab,material,rep,value\n"
+      "1,A,1, 12.5 \n1,A,2,+.25\n"
+      "2,A,1,1.5e-3\n2,A,2,0.30000000000000004\n"
+      "3,A,1,NA\n3,A,2,1\n"
+      "4,A,1,2\n4,A,2,999999.01\n"
+      "5,A,1,#N/A\n5,A,2,\n"
+      "6,A,1,7\n6,A,2,8\n"
+      "7,A,1,999999.1\n7,A,2,1\n";
+  MemFileSystem files;
+  files.put("v.csv", csv);
+  const IlsRun r = runArgs(files, {"import", "v.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "v: 1 material, 7 laboratories, 2 replicates; 4 cells with results, 3 missing\n");
+  // Points in one column, the 8th, where " 999999.1" has its point; whole numbers end there.
+  const std::string missing = "999999,\"   - - - -  \"\r\n";
+  EXPECT_EQ(*files.read("v.DTA"),
+            "12.5,\"     12.5   \"\r\n"
+            ".25,\"+     0.25  \"\r\n"
+            ".0015,\"      0.0015\"\r\n"
+            ".3,\"      0.3   \"\r\n" +
+                missing + missing + missing + missing + missing + missing +
+                "7,\"       7    \"\r\n"
+                "8,\"       8    \"\r\n"
+                "999999.1,\" 999999.1   \"\r\n"
+                "1,\"       1    \"\r\n"
+                "\x1a");
+}
+
+TEST(IlsImport, XlsxNumbersAndPlaces) {
+  const std::string dir = ::testing::TempDir() + "ils_import_xlsx";
+  std::filesystem::create_directories(dir);
+  XlsxSheet notes{"Notes", {"text"}, {{std::string("see the data sheet")}}};
+  XlsxSheet data{"Data", {"Laboratory", "Material", "Replicate", "Value"}, {}};
+  for (int l = 1; l <= 3; ++l) {
+    for (int k = 1; k <= 2; ++k) {
+      data.rows.push_back({std::string("Lab ") + std::to_string(l), std::string("Copper"),
+                           double(k), 0.1 * l + 0.01 * k});
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(writeXlsx(dir + "/cu.xlsx", {notes, data}, error)) << error;
+  DiskFileSystem disk;
+  IlsRun r = runArgs(disk, {"import", dir + "/cu.xlsx", "--sheet", "data", "--dir", dir,
+                            "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // 0.1 * 3 + 0.01 * 2 is 0.32000000000000006 as a double; the spreadsheet shows 0.32.
+  const std::string dta = *disk.read(dir + "/cu.DTA");
+  EXPECT_NE(dta.find(".32,\" 0.32       \"\r\n"), std::string::npos) << dta;
+  EXPECT_NE(dta.find(".11,\" 0.11       \"\r\n"), std::string::npos) << dta;
+
+  data.rows[3][3] = std::string("n/d");
+  ASSERT_TRUE(writeXlsx(dir + "/bad.xlsx", {data}, error)) << error;
+  r = runArgs(disk, {"import", dir + "/bad.xlsx", "--dir", dir});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: bad.xlsx:Data!D5: value \"n/d\" is not a number\n");
+  EXPECT_FALSE(disk.exists(dir + "/bad.ADM"));
+}
+
+// Refusals: each names its place, exits 1 (bad data) or 2 (bad usage), and writes nothing.
+TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
+  const std::string two = "1,A,1,5\n1,A,2,6\n2,A,1,5\n2,A,2,6\n";
+  std::string tooLarge = "lab,material,rep,value\n";
+  for (int l = 1; l <= 40; ++l) tooLarge += std::to_string(l) + ",A,1,5\n";
+  tooLarge += "40,A,30000,5\n";
+  struct Case {
+    std::string csv;
+    std::vector<std::string> options;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"lab,material,value\n1,A,5\n1,A,\"12,5\"\n", {}, 1,
+       "r.csv:3: value \"12,5\" is not a number"},
+      {"lab,material,value\n1,A,5\n1,A,1234567890123\n", {}, 1,
+       "r.csv:3: value \"1234567890123\" does not fit the 12 characters of a result"},
+      {"material,value\nA,5\n", {}, 1, "r.csv:1: no column for the laboratory"},
+      {"lab,material,rep,value,operator\n", {}, 1, "r.csv:1: unknown column \"operator\" (E)"},
+      {"lab,material,value\n", {}, 1, "r.csv:1: no results below the header"},
+      {"", {}, 1, "r.csv: no header row"},
+      {"lab,material,rep,value\n" + two + "1,A,2,6.5\n", {}, 1,
+       "r.csv:6: a second row for laboratory \"1\", material \"A\", replicate 2 (the first is "
+       "r.csv:3)"},
+      {"lab,material,rep,value\n1,A,1,5\n2,A,1,5\n2,A,2,6\n", {}, 1,
+       "r.csv:2: laboratory \"1\", material \"A\" has 1 result where a cell has 2 (no "
+       "replicate 2); leave a value empty or NA to mark the whole cell missing"},
+      {"lab,material,duplicate,value\n1,A,1,5\n1,A,2,5\n1,A,1,6\n2,A,1,5\n2,A,2,6\n2,A,1,6\n",
+       {}, 1,
+       "r.csv:2: laboratory \"1\", material \"A\" has 3 results where a cell has 4 (no "
+       "replicate 2, duplicate 2); leave a value empty or NA to mark the whole cell missing"},
+      {"lab,material,value\n1,A,5\n2,A,6\n", {}, 1,
+       "r.csv: every cell holds one result; a study needs at least 2 replicates per "
+       "laboratory and material"},
+      {tooLarge, {}, 1,
+       "r.csv: 1 materials x 40 laboratories x 30000 replicates are 1200000 results, more "
+       "than the 1000000 a study can hold in memory"},
+      {"lab,material,rep,value\n1,A,x,5\n", {}, 1,
+       "r.csv:2: replicate \"x\" is not a whole number from 1 to 32767"},
+      {"lab,material,duplicate,value\n1,A,3,5\n", {}, 1,
+       "r.csv:2: duplicate \"3\" is not a whole number from 1 to 2"},
+      {"lab,material,value\n,A,5\n", {}, 1, "r.csv:2: no laboratory"},
+      {"lab,material,value\n\"Lab \"\"7\"\"\",A,5\n", {}, 1,
+       "r.csv:2: laboratory \"Lab \"7\"\" holds a double quote, which the study files cannot "
+       "store"},
+      {"lab,material,value\nLab 1,Steel \xE2\x82\xAC,5\n", {}, 1,
+       "r.csv:2: material \"Steel \xE2\x82\xAC\" holds \"\xE2\x82\xAC\", which the study files "
+       "cannot store"},
+      {"lab,material,value\n1,A,5,7\n", {}, 1, "r.csv:2: a value in a column without a header"},
+      {"lab,material,value\n1,A,\"5\n", {}, 1, ""},  // the reader's own message
+      {"lab,material,rep,value\n" + two, {"--name", "TOOLONGNAME"}, 2,
+       "study name \"TOOLONGNAME\" is longer than 8 characters"},
+      {"lab,material,rep,value\n" + two, {"--name", "a.b"}, 2,
+       "study name \"a.b\" holds \".\"; use letters, digits, _ or -"},
+      {"lab,material,rep,value\n" + two, {"--sheet", "Data"}, 2,
+       "--sheet names a worksheet of an .xlsx file, not of r.csv"},
+      {"lab,material,rep,value\n" + two, {"--title", "\"Quoted\""}, 1,
+       "the title holds a double quote, which the study files cannot store"},
+  };
+  for (const Case& c : cases) {
+    MemFileSystem files;
+    files.put("r.csv", c.csv);
+    std::vector<std::string> args = {"import", "r.csv"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const IlsRun r = runArgs(files, args);
+    EXPECT_EQ(r.status, c.status) << c.csv;
+    if (c.message.empty()) {
+      EXPECT_EQ(r.err.rfind("ils: r.csv:", 0), 0u) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "ils: " + c.message + "\n") << c.csv;
+    }
+    EXPECT_EQ(files.paths(), std::vector<std::string>{"r.csv"}) << c.csv;
+  }
+
+  MemFileSystem files;
+  files.put("r.txt", "lab,material,value\n" + two);
+  IlsRun r = runArgs(files, {"import", "r.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ils: r.txt: not a .csv or .xlsx file\n");
+  r = runArgs(files, {"import", "missing.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: missing.csv: cannot be read\n");
+  r = runArgs(files, {"import", "r.csv", "--plan-b", "--day-to-day"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(files.paths(), std::vector<std::string>{"r.txt"});
+}
+
+TEST(IlsImport, TooManyMaterialsOrLaboratories) {
+  std::string mats = "lab,material,value\n";
+  for (int m = 1; m <= 192; ++m) mats += "1,M" + std::to_string(m) + ",5\n";
+  MemFileSystem files;
+  files.put("m.csv", mats);
+  IlsRun r = runArgs(files, {"import", "m.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: m.csv:193: more than 191 materials, the most that have a letter\n");
+
+  std::string labs = "lab,material,value\n";
+  for (int l = 1; l <= 32768; ++l) labs += std::to_string(l) + ",A,5\n";
+  files.put("l.csv", labs);
+  r = runArgs(files, {"import", "l.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: l.csv:32769: more than 32767 laboratories\n");
+  EXPECT_FALSE(files.exists("m.ADM"));
+  EXPECT_FALSE(files.exists("l.ADM"));
+}
+
+TEST(IlsImport, AnExistingStudyIsReplacedOnlyWithForce) {
+  MemFileSystem files;
+  files.put("s.csv", "lab,material,value\n1,A,5\n1,A,6\n2,A,5\n2,A,6\n");
+  files.put("out/S.sta", "old statistics");
+  IlsRun r = runArgs(files, {"import", "s.csv", "--dir", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: out/s.STA: a study named s exists; give --force to replace it\n");
+  EXPECT_EQ(*files.read("out/S.sta"), "old statistics");
+  EXPECT_FALSE(files.exists("out/s.ADM"));
+
+  r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(*files.read("out/s.STA"), "old statistics");
+  // The existing file is replaced under its own name, not written beside it.
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{"out/s.ADM", "out/s.CMT", "out/s.DTA",
+                                                     "out/S.sta", "s.csv"}));
+
+  // A write that fails is reported with the file and the reason.
+  files.failWrites = "disk full";
+  r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: out/s.DTA: cannot be written: disk full\n");
+}
+
+TEST(IlsImport, DefaultStudyNames) {
+  EXPECT_EQ(defaultStudyName("results.csv"), "results");
+  EXPECT_EQ(defaultStudyName("/data/round robin 2024.xlsx"), "roundrob");
+  EXPECT_EQ(defaultStudyName("a.b.csv"), "a");
+  EXPECT_EQ(defaultStudyName("...csv"), "");
+}
+
+}  // namespace
+}  // namespace ils::cli

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ils/app.h"
+#include "ils/test_study.h"
+
+namespace ils::cli {
+namespace {
+
+struct IlsRun {
+  int status;
+  std::string out, err;
+};
+
+IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
+  args.insert(args.begin(), "ils");
+  std::ostringstream out, err;
+  CommandIo io{out, err, files};
+  const int status = runIls(args, io);
+  return {status, out.str(), err.str()};
+}
+
+// The study files and the same results as a CSV table give the same screening, in every
+// format but the title line of the text (the study's title, or the file name).
+TEST(IlsOutliers, StudyFilesAndCsvTableAgree) {
+  MemFileSystem files;
+  putReferenceStudy(files, "STUDY1");
+  TempDir dir;
+  const std::string csv = dir.put("results.csv", referenceCsv());
+  for (const char* format : {"csv", "json", "text"}) {
+    SCOPED_TRACE(format);
+    const IlsRun a = runArgs(files, {"outliers", "study1", "--format", format});
+    const IlsRun b = runArgs(files, {"outliers", csv, "--format", format});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    auto body = [&](const std::string& s) {
+      if (std::string(format) == "csv") return s;
+      const size_t nl = s.find(std::string(format) == "json" ? "\"materials\"" : "\n");
+      return s.substr(nl);
+    };
+    EXPECT_EQ(body(a.out), body(b.out));
+    if (std::string(format) != "text") {
+      EXPECT_NE(a.out.find("grubbs_two_lowest"), std::string::npos);
+    }
+  }
+  const IlsRun text = runArgs(files, {"outliers", "STUDY1"});
+  EXPECT_EQ(text.out.rfind(std::string("Outlier screening: ") + ils::reference::kTitle + "\n", 0), 0u);
+}
+
+// A table beyond the programs' table of critical values: 40 laboratories of 12 replicates.
+// Laboratory 40 sits far above the rest on material A; its h critical value is computed for
+// p = 40 (2.68 at 0.5 %: (p - 1) t / sqrt(p (t^2 + p - 2)) with t = 2.971, the upper 0.25 %
+// point of t with 38 degrees of freedom from a printed t table), and k's for n = 12.
+TEST(IlsOutliers, LargeTableBeyondTheProgramsTable) {
+  std::string csv = "lab,material,replicate,value\n";
+  for (int l = 1; l <= 40; ++l)
+    for (int k = 1; k <= 12; ++k) {
+      const double v = 10 + 0.01 * ((l * 7 + k * 3) % 11) + 0.02 * ((l * 5) % 7) + (l == 40 ? 1.0 : 0.0);
+      csv += std::to_string(l) + ",A," + std::to_string(k) + "," + std::to_string(v) + "\n";
+    }
+  TempDir dir;
+  const std::string path = dir.put("big.csv", csv);
+  MemFileSystem files;
+  const IlsRun r = runArgs(files, {"outliers", path, "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nA,grubbs_highest,40,"), std::string::npos);
+  const size_t high = r.out.find("\nA,grubbs_highest,");
+  const std::string line = r.out.substr(high + 1, r.out.find('\n', high + 1) - high - 1);
+  EXPECT_EQ(line.substr(line.rfind(',') - 2), "**,") << line;
+  const IlsRun text = runArgs(files, {"outliers", path});
+  EXPECT_NE(text.out.find("  40 laboratories, 12 replicates\n"), std::string::npos);
+  EXPECT_NE(text.out.find("  Critical values at 0.5 %: h 2.68, k "), std::string::npos) << text.out;
+}
+
+TEST(IlsOutliers, RefusalsAndTheirExitStatus) {
+  MemFileSystem files;
+  const IlsRun missing = runArgs(files, {"outliers", "NOSUCH"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.rfind("ils: ", 0), 0u);
+  EXPECT_TRUE(missing.out.empty());
+  putReferenceStudy(files, "STUDY1");
+  EXPECT_EQ(runArgs(files, {"outliers", "STUDY1", "--format", "pdf"}).status, 2);
+  EXPECT_EQ(runArgs(files, {"outliers"}).status, 2);
+}
+
+}  // namespace
+}  // namespace ils::cli

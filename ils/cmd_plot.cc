@@ -1,0 +1,99 @@
+// `ils plot STUDY --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
+// [--eval FILE.DTM] [--force]`: one chart of a study as a picture or a PDF.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ils/commands.h"
+#include "ils/report_document.h"
+#include "ils/report_input.h"
+#include "ils/study_charts.h"
+#include "render/consistency_chart.h"
+#include "render/level_chart.h"
+
+namespace ils::cli {
+
+namespace {
+
+struct PlotOptions {
+  std::string study;
+  std::string chart;
+  std::string by;
+  std::string output;
+  std::string eval;
+  bool force = false;
+};
+
+void runPlot(const PlotOptions& o, CommandIo& io) {
+  const bool level = o.chart == "level";
+  if (level && !o.by.empty()) {
+    io.fail("--by groups the bars of the h and k charts; the level chart has none",
+            kExitBadUsage);
+    return;
+  }
+  std::optional<ImageFormat> format = ImageFormat::Png;
+  if (!o.output.empty()) {
+    format = imageFormatForPath(o.output);
+    if (!format) {
+      io.fail(o.output + ": a picture FILE.png or FILE.svg, or FILE.pdf, expected",
+              kExitBadUsage);
+      return;
+    }
+  }
+  Study s;
+  if (!readReportStudy(io, o.study, s)) return;
+  if (!s.statsAvailable) {
+    io.fail(s.baseName + ": no statistics to plot: the study has no results (" + s.dtaFile +
+            ") and no statistics file (" + s.staFile + ")");
+    return;
+  }
+  ChartOptions options;
+  options.date = documentDate(std::nullopt);
+  const std::string path = o.output.empty() ? s.baseName + "-" + o.chart + ".png" : o.output;
+  Rendered rendered;
+  if (level) {
+    std::optional<EvalData> eval;
+    if (!readReportEval(io, s, o.eval, eval)) return;
+    if (!eval) eval = evalDataFromStudy(s);
+    prepareEvalData(*eval);
+    rendered = renderLevelChart(levelChartData(*eval), *format, options);
+  } else {
+    const ConsistencyStatistic stat =
+        o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;
+    const ChartGrouping grouping =
+        o.by == "lab" ? ChartGrouping::ByLab : ChartGrouping::ByMaterial;
+    rendered = renderConsistencyChart(consistencyChartData(s, stat), grouping, *format, options);
+  }
+  if (!writeOutput(io, path, rendered, o.force)) return;
+  io.out << path << '\n';
+}
+
+}  // namespace
+
+void addPlotCommand(CLI::App& app, CommandIo& io) {
+  auto o = std::make_shared<PlotOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "plot",
+      "One chart of a study: h or k of every laboratory and material against the critical "
+      "values the tables use, or precision against level with the fitted models.");
+  cmd->add_option("STUDY", o->study, "a study: base name or path without extension, case ignored")
+      ->required();
+  cmd->add_option("--chart", o->chart, "h, k or level")
+      ->required()
+      ->transform(CLI::IsMember({"h", "k", "level"}, CLI::ignore_case));
+  cmd->add_option("--by", o->by,
+                  "h and k: material (default; a group of laboratory bars per material) or lab "
+                  "(a group of material bars per laboratory)")
+      ->transform(CLI::IsMember({"material", "lab"}, CLI::ignore_case));
+  cmd->add_option("-o,--output", o->output,
+                  "FILE.png, FILE.svg or FILE.pdf (default STUDY-CHART.png beside the study)");
+  cmd->add_option("--eval", o->eval,
+                  "level: the EVAL data file (.DTM) to plot (default: the study's own .DTM file "
+                  "when there is one, else the study's statistics)");
+  cmd->add_flag("-f,--force", o->force, "replace the output file when it exists");
+  cmd->callback([o, &io] { runPlot(*o, io); });
+}
+
+}  // namespace ils::cli

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ils/app.h"
+#include "ils/study_charts.h"
+#include "ils/study_input.h"
+#include "ils/test_study.h"
+#include "render/test_support.h"
+#include "study/study_files.h"
+#include "tests/reference_study.h"
+
+namespace ils::cli {
+namespace {
+
+namespace ref = ils::reference;
+using render_test::near;
+using render_test::Picture;
+
+struct IlsRun {
+  int status;
+  std::string out, err;
+};
+
+IlsRun runArgs(std::vector<std::string> args) {
+  args.insert(args.begin(), "ils");
+  std::ostringstream out, err;
+  DiskFileSystem files;
+  CommandIo io{out, err, files};
+  const int status = runIls(args, io);
+  return {status, out.str(), err.str()};
+}
+
+std::string putStudy(const TempDir& dir) {
+  const std::string base = dir.path() + "/STUDY1";
+  const Study s = referenceStudy(base);
+  DiskFileSystem disk;
+  EXPECT_EQ(disk.write(s.admFile, admBytes(s)), Status::success());
+  EXPECT_EQ(disk.write(s.dtaFile, dtaBytes(s)), Status::success());
+  EXPECT_EQ(disk.write(s.cmtFile, cmtBytes(s)), Status::success());
+  return base;
+}
+
+// The first row from `y` in direction `dir` (-1 up, +1 down) where column x stops showing
+// colour `c`, stepping over other colours (lines drawn across the bar).
+int barEnd(const Picture& pic, int x, int y, int dir, Rgb c) {
+  int last = y;
+  for (; y >= 0 && y < pic.height(); y += dir) {
+    const Rgb p = pic.at(x, y);
+    if (near(p, Rgb{255, 255, 255}, 30)) break;
+    if (near(p, c, 30)) last = y;
+  }
+  return last;
+}
+
+// The h and k charts of the reference study, read from the picture `ils plot` writes: every
+// bar ends at its 100h or 100k (computed independently of the program) and has the colour of
+// its flag, and the critical lines stand at the critical values of the tables.
+TEST(IlsPlot, PngBarsAndCriticalLinesStandWhereTheStudysValuesPutThem) {
+  TempDir dir;
+  const std::string base = putStudy(dir);
+  for (const char* chart : {"h", "k"}) {
+    SCOPED_TRACE(chart);
+    const bool isH = std::string(chart) == "h";
+    const std::string png = dir.path() + "/" + chart + ".png";
+    IlsRun r = runArgs({"plot", base, "--chart", chart, "-o", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, png + "\n");
+    Picture pic(*DiskFileSystem().read(png));
+
+    // Where the bars are: the layout of the same chart.
+    Study s;
+    DiskFileSystem files;
+    ASSERT_TRUE(loadStudyFiles(files, base, s).ok());
+    calculateAllMaterials(s);
+    const ChartOptions opt;
+    const ConsistencyLayout layout = layoutConsistencyChart(
+        consistencyChartData(s, isH ? ConsistencyStatistic::H : ConsistencyStatistic::K),
+        ChartGrouping::ByMaterial, opt);
+    ASSERT_EQ(layout.pages.size(), 1u);
+    const ChartPanel& panel = layout.pages[0].panels.at(0);
+    ASSERT_EQ(pic.width(), static_cast<int>(std::lround(opt.page.width * opt.pngScale)));
+    const double px = opt.pngScale;
+    int bars = 0;
+    for (const ChartBar& bar : panel.bars) {
+      const ref::MaterialFigures f = ref::figures(bar.material);
+      const int l = bar.lab;
+      const int x = static_cast<int>((bar.x0 + bar.x1) / 2 * px);
+      const int zero = static_cast<int>(std::lround(panel.yOf(0) * px));
+      if (!f.present[static_cast<size_t>(l)]) {
+        EXPECT_TRUE(near(pic.at(x, zero - 6), Rgb{255, 255, 255}, 30)) << "no bar: lab " << l + 1;
+        continue;
+      }
+      const int pct = isH ? f.h[static_cast<size_t>(l)] : f.k[static_cast<size_t>(l)];
+      const int flag = isH ? f.hFlag[static_cast<size_t>(l)] : f.kFlag[static_cast<size_t>(l)];
+      const Rgb colour = barColour(flag == 2   ? BarMark::Critical
+                                   : flag == 1 ? BarMark::Warning
+                                               : BarMark::None);
+      if (pct == 0) continue;
+      const int dir = pct > 0 ? -1 : 1;
+      const int end = barEnd(pic, x, zero + dir * 3, dir, colour);
+      EXPECT_NEAR(end, panel.yOf(pct / 100.0) * px, 2.0)
+          << "material " << bar.material << " lab " << l + 1 << " 100" << chart << " " << pct;
+      ++bars;
+    }
+    EXPECT_GE(bars, 30);
+
+    // The critical line of material A between its first two bars, at +CV (and -CV for h).
+    const ref::MaterialFigures a = ref::figures(0);
+    const double cv = (isH ? a.hCritical : a.kCritical) / 100.0;
+    const int gx = static_cast<int>((panel.bars[0].x1 + panel.bars[1].x0) / 2 * px);
+    for (double sign : isH ? std::vector<double>{1, -1} : std::vector<double>{1}) {
+      const int y = static_cast<int>(std::lround(panel.yOf(sign * cv) * px));
+      bool found = false;
+      for (int dy = -2; dy <= 2 && !found; ++dy) found = near(pic.at(gx, y + dy), lineColour(false), 60);
+      EXPECT_TRUE(found) << "critical line at " << sign * cv;
+    }
+  }
+}
+
+TEST(IlsPlot, FormatsByExtensionGroupingAndRefusals) {
+  TempDir dir;
+  const std::string base = putStudy(dir);
+  IlsRun svg = runArgs({"plot", base, "--chart", "k", "--by", "lab", "-o", dir.path() + "/k.SVG"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_NE(DiskFileSystem().read(dir.path() + "/k.SVG")->find("<svg"), std::string::npos);
+  IlsRun pdf = runArgs({"plot", base, "--chart", "level", "-o", dir.path() + "/level.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(DiskFileSystem().read(dir.path() + "/level.pdf")->substr(0, 5), "%PDF-");
+  IlsRun def = runArgs({"plot", base, "--chart", "h"});
+  ASSERT_EQ(def.status, 0) << def.err;
+  EXPECT_EQ(def.out, base + "-h.png\n");
+  EXPECT_EQ(DiskFileSystem().read(base + "-h.png")->substr(1, 3), "PNG");
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"plot", base, "--chart", "h"}, 1,
+       "ils: " + base + "-h.png already exists; give --force to replace it\n"},
+      {{"plot", base, "--chart", "level", "--by", "lab"}, 2,
+       "ils: --by groups the bars of the h and k charts; the level chart has none\n"},
+      {{"plot", base, "--chart", "h", "-o", dir.path() + "/h.jpg"}, 2,
+       "ils: " + dir.path() + "/h.jpg: a picture FILE.png or FILE.svg, or FILE.pdf, expected\n"},
+  };
+  for (const Case& c : cases) {
+    IlsRun r = runArgs(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(runArgs({"plot", base, "--chart", "h", "--force"}).status, 0);
+  EXPECT_EQ(runArgs({"plot", base, "--chart", "x"}).status, 2);
+  EXPECT_EQ(runArgs({"plot", base}).status, 2);
+}
+
+TEST(IlsPlot, LevelFromTheStudyTakesItsStatisticsInEnteredUnits) {
+  TempDir dir;
+  const std::string base = putStudy(dir);
+  Study s;
+  DiskFileSystem files;
+  ASSERT_TRUE(loadStudyFiles(files, base, s).ok());
+  calculateAllMaterials(s);
+  const EvalData d = evalDataFromStudy(s);
+  ASSERT_EQ(d.evalCount, ref::kMats);
+  for (int m = 0; m < ref::kMats; ++m) {
+    const ref::MaterialFigures f = ref::figures(m);
+    EXPECT_NEAR(d.evalMean[static_cast<size_t>(m + 1)], f.mean, 1e-6 * std::fabs(f.mean));
+    EXPECT_NEAR(d.evalReproSD[static_cast<size_t>(m + 1)], f.sR, 1e-6 * f.sR);
+    EXPECT_NEAR(d.evalMinSD[static_cast<size_t>(m + 1)], f.sMin, 1e-6 * f.sMin);
+  }
+}
+
+}  // namespace
+}  // namespace ils::cli

@@ -1,0 +1,88 @@
+// `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]`: the statistics of every
+// material by the Calculate Menu's engine, printed as the summary of statistical data or
+// written as CSV or JSON; --store writes the study's .STA file as "store the statistics" does.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "ils/commands.h"
+#include "ils/stats_output.h"
+#include "ils/study_input.h"
+#include "ils/text_sink.h"
+#include "study/study_files.h"
+
+namespace ils::cli {
+
+namespace {
+
+struct StatsOptions {
+  std::string input;
+  std::string format = "text";
+  bool store = false;
+};
+
+bool isCsvName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".csv";
+}
+
+void runStats(const StatsOptions& o, CommandIo& io) {
+  if (o.store && isCsvName(o.input)) {
+    io.fail("--store writes the statistics file of a study; " + o.input +
+                " is a table (bring it in with ils import, then run ils stats on the study)",
+            kExitBadUsage);
+    return;
+  }
+  Study s;
+  if (Status st = loadStudyInput(io, o.input, s); !st) {
+    io.fail(st.message());
+    return;
+  }
+  if (!s.dataEntered) {
+    io.fail(s.baseName + ": no results have been stored for this study (" + s.dtaFile +
+            " not found)");
+    return;
+  }
+  calculateAllMaterials(s);
+  if (o.store) {
+    if (const Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
+      io.fail("could not write " + s.staFile + ": " + written.message());
+      return;
+    }
+  }
+  if (o.format == "csv") {
+    writeStatsCsv(io.out, s);
+  } else if (o.format == "json") {
+    writeStatsJson(io.out, s);
+  } else if (!writeStatsText(io.out, s, reportDate())) {
+    io.fail("could not write the statistics to standard output");
+    return;
+  }
+  io.out.flush();
+  if (!io.out) io.fail("could not write the statistics to standard output");
+}
+
+}  // namespace
+
+void addStatsCommand(CLI::App& app, CommandIo& io) {
+  auto o = std::make_shared<StatsOptions>();
+  CLI::App* cmd = app.add_subcommand(
+      "stats",
+      "The precision statistics of every material, as the Calculate Menu computes them: the "
+      "summary of statistical data (text), or every cell and material statistic in entered "
+      "units (csv, json).");
+  cmd->add_option("STUDY", o->input,
+                  "a study (base name or path without extension, case ignored) or a long "
+                  "table of results FILE.csv")
+      ->required();
+  cmd->add_option("--format", o->format, "text (default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  cmd->add_flag("--store", o->store,
+                "also write the study's .STA file, as storing the statistics in ILSCALC does");
+  cmd->callback([o, &io] { runStats(*o, io); });
+}
+
+}  // namespace ils::cli

@@ -1,0 +1,47 @@
+// What `ils report` and `ils plot` share: the study read and calculated, the EVAL data that go
+// with it, the date of the output, the paper, and writing the file without replacing one by
+// accident.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/console/console.h"
+#include "eval/eval_data.h"
+#include "ils/command.h"
+#include "render/document.h"
+#include "study/study.h"
+
+namespace ils::cli {
+
+// Reads the study files of STUDY (ils/study_input.h) and calculates every material from its
+// results as the Calculate Menu does; a study without results keeps the statistics of its
+// .STA file, when it has one. False after telling io why not.
+bool readReportStudy(CommandIo& io, const std::string& name, Study& s);
+
+// The EVAL data of the report: the file `evalFile` names, else the study's own .DTM file when
+// there is one; nullopt without either. False after telling io why a file does not read.
+bool readReportEval(CommandIo& io, const Study& s, const std::string& evalFile,
+                    std::optional<EvalData>& out);
+
+// "YYYY-MM-DD" as seconds since 1970 at midnight UTC; nullopt for anything else.
+std::optional<int64_t> parseIsoDate(const std::string& text);
+
+// The dates of the output: --date, else SOURCE_DATE_EPOCH, gives both the date the report
+// headings print and the PDF's creation date. Without either the PDF has no date and the
+// headings print the day the study's files were last changed, so the same study gives the
+// same bytes on any day.
+struct OutputDates {
+  Date heading;
+  std::optional<int64_t> document;
+};
+OutputDates outputDates(std::optional<int64_t> given, const Study& s);
+
+Paper paperByName(const std::string& name);  // "a4" or "letter", checked by the option
+
+// Writes the bytes to `path` unless a file is there and `replace` is false. False after telling
+// io why not.
+bool writeOutput(CommandIo& io, const std::string& path, const Rendered& rendered, bool replace);
+
+}  // namespace ils::cli

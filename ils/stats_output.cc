@@ -1,0 +1,299 @@
+#include "ils/stats_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "common/console/printer.h"
+#include "common/kit/power_of_ten.h"
+#include "common/kit/report_heading.h"
+#include "common/platform/cp437.h"
+#include "ils/text_sink.h"
+#include "study/material_stats.h"
+#include "reports/precision_summary.h"
+
+namespace ils::cli {
+
+namespace {
+
+using Num = std::optional<double>;
+
+// The statistics of one material in entered units; nullopt where the data cannot give one.
+struct MaterialFigures {
+  Num mean, sx, sMin, sR, limitR, relR, sDay, limitDay, fMat;
+};
+
+Num entered(double stat, double scale) {
+  if (isMissingValue(stat) || !std::isfinite(stat)) return std::nullopt;
+  return stat * scale;
+}
+
+MaterialFigures materialFigures(const Study& s, int m) {
+  const double scale = powerOfTen(s.scalePower(m));
+  MaterialFigures f;
+  f.mean = entered(s.matMean(m), scale);
+  f.sx = entered(s.sCellMeans(m), scale);
+  f.sMin = entered(s.sMin(m), scale);
+  f.sR = entered(s.sR(m), scale);
+  if (f.sR) f.limitR = *f.sR * kIndexFactor;
+  if (f.sR && f.mean && s.matMean(m) != 0) f.relR = s.sR(m) / s.matMean(m) * kRelFactor;
+  if (s.dupMode != DupMode::None && s.matDups(m) != 0) {
+    f.sDay = entered(s.sMatDay(m), scale);
+    if (f.sDay && s.dupMode == DupMode::DayToDay) f.limitDay = *f.sDay * kIndexFactor;
+  }
+  if (s.dupMode == DupMode::PlanB && s.fMatUndefined(m) == 0) f.fMat = s.fMat(m);
+  return f;
+}
+
+Num cellValue(double v, double scale) {
+  if (v == kMissingValue) return std::nullopt;
+  return entered(v, scale);
+}
+
+Num pct(int16_t v) {
+  if (v == kUndefinedPct) return std::nullopt;
+  return v / 100.0;
+}
+
+Num flag(int16_t v) {
+  if (v < 0) return std::nullopt;
+  return static_cast<double>(v);
+}
+
+// The shortest text that reads back as the same double.
+void appendNumber(std::string& out, double v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, ec == std::errc() ? end : buf);
+}
+
+void appendCsvNumber(std::string& out, Num v) {
+  if (v) appendNumber(out, *v);
+}
+
+void appendJsonNumber(std::string& out, Num v) {
+  if (v && std::isfinite(*v)) {
+    appendNumber(out, *v);
+  } else {
+    out += "null";
+  }
+}
+
+void appendCsvText(std::string& out, std::string_view t) {
+  const bool quote = t.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!t.empty() && (t.front() == ' ' || t.back() == ' '));
+  if (!quote) {
+    out += t;
+    return;
+  }
+  out += '"';
+  for (char c : t) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+bool isUtf8(std::string_view t) {
+  for (size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    const size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                   : (c & 0xF8) == 0xF0                 ? 3
+                                                        : 4;
+    if (n == 4) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      if (i + k >= t.size() || (static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+// A JSON string. Texts from the study files that are not UTF-8 are in the programs' code page.
+void appendJsonText(std::string& out, std::string_view raw) {
+  const std::string text = isUtf8(raw) ? std::string(raw) : cp437ToUtf8(raw);
+  out += '"';
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+const char* dupModeName(const Study& s) {
+  switch (s.dupMode) {
+    case DupMode::None: return "none";
+    case DupMode::PlanB: return "plan-b";
+    case DupMode::DayToDay: return "day-to-day";
+  }
+  return "none";
+}
+
+}  // namespace
+
+bool writeStatsText(std::ostream& out, const Study& s, const Date& date) {
+  StreamPrinterSink sink(out);
+  Printer pr(sink);
+  if (!pr.begin()) return false;
+  pr.moveToColumn(60);
+  printReportHeading(pr, date, s.studyTitle);
+  printPrecisionSummary(pr, s);
+  return pr.end() && !pr.failed();
+}
+
+void writeStatsCsv(std::ostream& out, const Study& s) {
+  std::string b;
+  b += "material,description,laboratory,laboratory_name,cell_mean,cell_s,cell_d,h,k,h_flag,"
+       "k_flag,labs,exponent,mean,s_x,s_min,s_R,R,R_rel_percent";
+  if (s.dupMode == DupMode::DayToDay) b += ",s_r,r";
+  if (s.dupMode == DupMode::PlanB) b += ",s_mat,F_mat,F_df1,F_df2";
+  b += "\r\n";
+  for (int m = 1; m <= s.matCount; ++m) {
+    const MaterialFigures f = materialFigures(s, m);
+    std::string mat;  // the material's columns, the same on each of its rows
+    for (Num v : {Num(s.labsUsed(m)), Num(s.scalePower(m)), f.mean, f.sx, f.sMin, f.sR,
+                  f.limitR, f.relR}) {
+      mat += ',';
+      appendCsvNumber(mat, v);
+    }
+    if (s.dupMode == DupMode::DayToDay) {
+      for (Num v : {f.sDay, f.limitDay}) {
+        mat += ',';
+        appendCsvNumber(mat, v);
+      }
+    }
+    if (s.dupMode == DupMode::PlanB) {
+      for (Num v : {f.sDay, f.fMat, Num(s.fDf1(m)), Num(s.fDf2(m))}) {
+        mat += ',';
+        appendCsvNumber(mat, v);
+      }
+    }
+    mat += "\r\n";
+    std::string head;
+    appendCsvText(head, materialLetter(m));
+    head += ',';
+    appendCsvText(head, s.matDescription(m));
+    head += ',';
+    const double scale = powerOfTen(s.scalePower(m));
+    for (int l = 1; l <= s.labCount; ++l) {
+      b += head;
+      appendNumber(b, l);
+      b += ',';
+      appendCsvText(b, s.labName(l));
+      const bool present = s.cellMean(m, l) != kMissingValue;
+      for (Num v : {cellValue(s.cellMean(m, l), scale), cellValue(s.cellSD(m, l), scale),
+                    cellValue(s.cellDev(m, l), scale), present ? pct(s.hPct(m, l)) : Num(),
+                    present ? pct(s.kPct(m, l)) : Num(), flag(s.hFlag(m, l)),
+                    flag(s.kFlag(m, l))}) {
+        b += ',';
+        appendCsvNumber(b, v);
+      }
+      b += mat;
+      if (b.size() > (1u << 16)) {
+        out << b;
+        b.clear();
+      }
+    }
+  }
+  out << b;
+}
+
+void writeStatsJson(std::ostream& out, const Study& s) {
+  std::string b;
+  auto key = [&](const char* k) {
+    b += '"';
+    b += k;
+    b += "\":";
+  };
+  auto num = [&](const char* k, Num v) {
+    key(k);
+    appendJsonNumber(b, v);
+    b += ',';
+  };
+  b += '{';
+  key("title");
+  appendJsonText(b, s.studyTitle);
+  b += ',';
+  num("material_count", s.matCount);
+  num("laboratory_count", s.labCount);
+  num("replicates", s.repCount);
+  key("duplicates");
+  b += '"';
+  b += dupModeName(s);
+  b += "\",";
+  key("materials");
+  b += '[';
+  for (int m = 1; m <= s.matCount; ++m) {
+    const MaterialFigures f = materialFigures(s, m);
+    if (m > 1) b += ',';
+    b += '{';
+    key("material");
+    appendJsonText(b, materialLetter(m));
+    b += ',';
+    key("description");
+    appendJsonText(b, s.matDescription(m));
+    b += ',';
+    num("labs", s.labsUsed(m));
+    num("exponent", s.scalePower(m));
+    num("mean", f.mean);
+    num("s_x", f.sx);
+    num("s_min", f.sMin);
+    num("s_R", f.sR);
+    num("R", f.limitR);
+    num("R_rel_percent", f.relR);
+    if (s.dupMode == DupMode::DayToDay) {
+      num("s_r", f.sDay);
+      num("r", f.limitDay);
+    }
+    if (s.dupMode == DupMode::PlanB) {
+      num("s_mat", f.sDay);
+      num("F_mat", f.fMat);
+      num("F_df1", s.fDf1(m));
+      num("F_df2", s.fDf2(m));
+    }
+    key("cells");
+    b += '[';
+    const double scale = powerOfTen(s.scalePower(m));
+    for (int l = 1; l <= s.labCount; ++l) {
+      if (l > 1) b += ',';
+      const bool present = s.cellMean(m, l) != kMissingValue;
+      b += '{';
+      num("laboratory", l);
+      key("name");
+      appendJsonText(b, s.labName(l));
+      b += ',';
+      num("mean", cellValue(s.cellMean(m, l), scale));
+      num("s", cellValue(s.cellSD(m, l), scale));
+      num("d", cellValue(s.cellDev(m, l), scale));
+      num("h", present ? pct(s.hPct(m, l)) : Num());
+      num("k", present ? pct(s.kPct(m, l)) : Num());
+      num("h_flag", flag(s.hFlag(m, l)));
+      key("k_flag");
+      appendJsonNumber(b, flag(s.kFlag(m, l)));
+      b += '}';
+      if (b.size() > (1u << 16)) {
+        out << b;
+        b.clear();
+      }
+    }
+    b += "]}";
+  }
+  b += "]}\n";
+  out << b;
+}
+
+}  // namespace ils::cli

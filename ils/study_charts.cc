@@ -1,0 +1,144 @@
+#include "ils/study_charts.h"
+
+#include <cmath>
+
+#include "common/kit/power_of_ten.h"
+#include "common/kit/study_size.h"
+#include "eval/constant_fit.h"
+#include "eval/general_fit.h"
+#include "eval/model_math.h"
+#include "eval/relative_fit.h"
+#include "reports/hk_tables.h"
+
+namespace ils::cli {
+
+namespace {
+
+constexpr int16_t kUndefinedPct = 9999;
+
+BarMark markOf(int16_t flag) {
+  if (flag == 2) return BarMark::Critical;
+  if (flag == 1) return BarMark::Warning;
+  return BarMark::None;
+}
+
+}  // namespace
+
+ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic statistic) {
+  const bool h = statistic == ConsistencyStatistic::H;
+  const Table<int16_t, 2>& pct = h ? s.hPct : s.kPct;
+  const Table<int16_t, 2>& flag = h ? s.hFlag : s.kFlag;
+  ConsistencyChartData d;
+  d.statistic = statistic;
+  d.title = s.studyTitle;
+  for (int l = 1; l <= s.labCount; ++l) d.labs.push_back(l);
+  for (int m = 1; m <= s.matCount; ++m) {
+    d.materials.push_back(materialLetter(m));
+    std::vector<std::optional<double>> values;
+    std::vector<BarMark> marks;
+    for (int l = 1; l <= s.labCount; ++l) {
+      const bool none = flag(m, l) == -1 || pct(m, l) == kUndefinedPct;
+      values.push_back(none ? std::nullopt : std::optional<double>(pct(m, l) / 100.0));
+      marks.push_back(none ? BarMark::None : markOf(flag(m, l)));
+    }
+    d.values.push_back(std::move(values));
+    d.marks.push_back(std::move(marks));
+    const int cv = hkCriticalPct(s, m, h);
+    d.critical.push_back(cv < 0 ? std::nullopt : std::optional<double>(cv / 100.0));
+  }
+  return d;
+}
+
+EvalData evalDataFromStudy(const Study& s) {
+  // Materials whose statistics could not be formed (too few laboratories) carry the marker
+  // 999999; they are left out, as they would make neither a point nor a fit.
+  std::vector<int> kept;
+  for (int i = 1; i <= s.matCount; ++i) {
+    const double v[] = {s.matMean(i), s.sMin(i), s.sR(i)};
+    bool defined = true;
+    for (double x : v) defined = defined && std::isfinite(x) && x != kMissingValue;
+    if (defined) kept.push_back(i);
+  }
+  EvalData d;
+  d.evalTitle = s.studyTitle;
+  d.allocate(static_cast<int>(kept.size()));
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const int i = kept[k];
+    const double ten = singlePowerOfTen(s.scalePower(i));
+    auto entered = [&](double v) { return v == 0 ? 0.0 : v * ten; };
+    d.entryNo[k + 1] = static_cast<int16_t>(i);
+    d.evalMean[k + 1] = entered(s.matMean(i));
+    d.evalMinSD[k + 1] = entered(s.sMin(i));
+    d.evalReproSD[k + 1] = entered(s.sR(i));
+  }
+  d.hasMinSD = true;
+  d.dataTransferred = true;
+  d.studyLabCount = s.labCount;
+  d.studyRepCount = s.repCount;
+  d.studyDupMode = static_cast<int16_t>(s.dupMode);
+  return d;
+}
+
+void fitAllModels(EvalData& d) {
+  computeConstantModel(d);
+  d.constDone = true;
+  computeRelativeModel(d);
+  d.relDone = true;
+  d.genReproSD = fitGeneralModel(d, GeneralStat::ReproSD);
+  d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
+  if (d.hasMinSD) d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
+  d.genDone = true;
+}
+
+LevelChartData levelChartData(const EvalData& d) {
+  LevelChartData c;
+  c.title = d.evalTitle;
+  const bool withMin = d.hasMinSD;
+  LevelSeries repro{"s(R)", {}, {}};
+  LevelSeries min{"s(min)", {}, {}};
+  for (int i = 1; i <= d.evalCount; ++i) {
+    const double mean = d.evalMean[static_cast<size_t>(i)];
+    if (!std::isfinite(mean)) continue;
+    const double r = d.evalReproSD[static_cast<size_t>(i)];
+    if (std::isfinite(r)) {
+      repro.means.push_back(mean);
+      repro.sds.push_back(r);
+    }
+    if (withMin) {
+      const double m = d.evalMinSD[static_cast<size_t>(i)];
+      if (std::isfinite(m)) {
+        min.means.push_back(mean);
+        min.sds.push_back(m);
+      }
+    }
+  }
+  c.series.push_back(std::move(repro));
+  if (withMin) c.series.push_back(std::move(min));
+
+  auto add = [&](const std::string& label, PrecisionModel model, double a, double b,
+                 int series) {
+    if (model != PrecisionModel::Relative && !isDefined(a)) return;
+    if (model != PrecisionModel::Constant && !isDefined(b)) return;
+    c.models.push_back({label, model, a, b, series});
+  };
+  const int minSeries = 1;
+  if (d.constDone) {
+    add("s(R), constant", PrecisionModel::Constant, d.constReproSD, 0, 0);
+    if (withMin) add("s(min), constant", PrecisionModel::Constant, d.constMinSD, 0, minSeries);
+  }
+  if (d.relDone) {
+    add("s(R), relative", PrecisionModel::Relative, 0, d.relReproFrac, 0);
+    if (withMin) add("s(min), relative", PrecisionModel::Relative, 0, d.relMinFrac, minSeries);
+  }
+  if (d.genDone) {
+    if (d.genReproSD.cFailure == 0) {
+      add("s(R), general", PrecisionModel::General, d.genReproSD.aC, d.genReproSD.bC, 0);
+    }
+    if (withMin && d.genMinSD.cFailure == 0) {
+      add("s(min), general", PrecisionModel::General, d.genMinSD.aC, d.genMinSD.bC, minSeries);
+    }
+  }
+  return c;
+}
+
+}  // namespace ils::cli

@@ -1,0 +1,40 @@
+// A study from a long table of results, one result per row, built on the study model the way
+// ILSCALC builds it when the study is created with names, typed in by sequential entry and
+// saved: laboratories and materials numbered in order of first appearance with their texts as
+// names and descriptions, result texts normalised and aligned as the entry screen leaves them,
+// values as 32-bit numbers. admBytes, dtaBytes, cmtBytes and staBytes then give the files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/platform/result.h"
+#include "study/study.h"
+
+namespace ils::cli {
+
+struct ImportOptions {
+  std::string title;        // UTF-8; blanks around it dropped, cut to 45 characters
+  std::string coordinator;  // UTF-8
+  // The duplicates mode when given (--plan-b, --day-to-day); otherwise Plan B when some
+  // material has a second duplicate, else none.
+  std::optional<DupMode> dupMode;
+  std::string sheet;  // .xlsx: the worksheet's name; empty for the first
+};
+
+// The stored text of a typed result, or why the entry screen would not take it: `typed` is
+// the field without blanks around it, in plain decimal form. Empty on success.
+std::string enteredResultText(std::string_view typed, std::string& stored);
+
+// A text in UTF-8 as code page 437, the character set of the study files, or why it has none:
+// "is not UTF-8 text", "holds "€", which the study files cannot store".
+Result<std::string> utf8ToCp437(std::string_view text);
+
+// The study the table in `bytes` (CSV, or .xlsx when `xlsx`) describes, with `fileName` in
+// messages. Every refusal names its place: "results.csv:17: value "12,5" is not a number",
+// "results.xlsx:Sheet1!D9: ...". The study's file names are left empty.
+Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
+                             const ImportOptions& options);
+
+}  // namespace ils::cli

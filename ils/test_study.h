@@ -1,0 +1,103 @@
+// Test helpers of the companion's tests: the reference study as study files and as a CSV
+// table, and a temporary directory for files on disk.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/console/scripted_console.h"
+#include "study/study.h"
+#include "study/study_files.h"
+#include "tests/reference_study.h"
+
+namespace ils::cli {
+
+// The reference study as ILSCALC holds it once typed: names, results (the cell of laboratory
+// 8, material E missing), a comment on material B, no statistics.
+inline Study referenceStudy(const std::string& base) {
+  namespace ref = ils::reference;
+  Study s;
+  s.matCount = ref::kMats;
+  s.labCount = ref::kLabs;
+  s.repCount = ref::kReps;
+  s.setUp();
+  s.studyTitle = ref::kTitle;
+  s.coordinator = ref::kCoordinator;
+  for (int m = 1; m <= ref::kMats; ++m) s.matDescription(m) = ref::kMaterials[m - 1];
+  for (int l = 1; l <= ref::kLabs; ++l) s.labName(l) = ref::kLabNames[l - 1];
+  s.matComment(2) = "Checked twice";
+  for (int l = 1; l <= ref::kLabs; ++l) {
+    for (int m = 1; m <= ref::kMats; ++m) {
+      const char* first = ref::kTyped[l - 1][m - 1][0];
+      if (std::string(first) == "999999") continue;
+      for (int k = 1; k <= ref::kReps; ++k) {
+        const char* typed = ref::kTyped[l - 1][m - 1][k - 1];
+        s.result(m, l, k) = static_cast<float>(ref::value(typed));
+        s.resultText(m, l, k) = text12(typed);
+      }
+    }
+  }
+  s.baseName = base;
+  s.admFile = base + ".ADM";
+  s.dtaFile = base + ".DTA";
+  s.cmtFile = base + ".CMT";
+  s.staFile = base + ".STA";
+  s.dataEntered = true;
+  return s;
+}
+
+// Its .ADM, .DTA and .CMT files under `base`.
+inline void putReferenceStudy(MemFileSystem& files, const std::string& base) {
+  const Study s = referenceStudy(base);
+  files.put(s.admFile, admBytes(s));
+  files.put(s.dtaFile, dtaBytes(s));
+  files.put(s.cmtFile, cmtBytes(s));
+}
+
+// The same results as a long table, laboratory by laboratory; the missing cell has no rows.
+inline std::string referenceCsv() {
+  namespace ref = ils::reference;
+  std::string csv = "Laboratory,Material,Replicate,Value\r\n";
+  for (int l = 0; l < ref::kLabs; ++l) {
+    for (int m = 0; m < ref::kMats; ++m) {
+      if (std::string(ref::kTyped[l][m][0]) == "999999") continue;
+      for (int k = 0; k < ref::kReps; ++k) {
+        csv += std::string(ref::kLabNames[l]) + ",\"" + ref::kMaterials[m] + "\"," +
+               std::to_string(k + 1) + "," + ref::kTyped[l][m][k] + "\r\n";
+      }
+    }
+  }
+  return csv;
+}
+
+// A directory of its own under the test's temporary directory, removed with its files.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ils-test-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes `bytes` to the file `name` in the directory; returns its path.
+  std::string put(const std::string& name, const std::string& bytes) const {
+    const std::string p = path_ + "/" + name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace ils::cli

@@ -1,0 +1,21 @@
+#include "render/pdf_printer.h"
+
+#include <utility>
+
+#include "render/printout.h"
+
+namespace ils {
+
+PrintoutRenderer pdfPrintoutRenderer(Paper paper) {
+  return [paper](std::string_view printout, int pageLength) -> Result<std::string> {
+    PrintoutOptions o;
+    o.paper = paper;
+    o.linesPerPage = pageLength;
+    o.encoding = PrintoutEncoding::Cp437;
+    Rendered r = renderPrintoutPdf(printout, o);
+    if (!r.ok()) return Status::failure(r.error);
+    return std::move(r.bytes);
+  };
+}
+
+}  // namespace ils
