@@ -48,7 +48,7 @@ void runStats(const StatsOptions& o, CommandIo& io) {
   }
   calculateAllMaterials(s);
   if (o.store) {
-    if (const Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
+    if (Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
       io.fail("could not write " + s.staFile + ": " + written.message());
       return;
     }

@@ -80,7 +80,7 @@ std::string printoutBytes(std::string_view title, const Date& date,
                           const std::function<void(Printer&)>& body) {
   KeptBytes sink;
   Printer pr(sink);
-  (void)pr.begin();  // kept bytes are always ready
+  (void)pr.begin();
   printReportHeading(pr, date, title);
   body(pr);
   (void)pr.end();

@@ -55,7 +55,7 @@ TEST(ReportDocument, PdfTextEqualsThePrinterTextPageByPage) {
     ASSERT_TRUE(pdf.ok()) << pdf.error;
     TempDir dir;
     const std::string path = dir.file("report.pdf");
-    ASSERT_EQ(writeRendered(path, pdf), Status::success());
+    ASSERT_TRUE(writeRendered(path, pdf).ok());
     EXPECT_TRUE(testing::qpdfChecks(path));
 
     Sheets want;
@@ -113,7 +113,7 @@ TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {
   ASSERT_TRUE(pdf.ok()) << pdf.error;
   TempDir dir;
   const std::string path = dir.file("report.pdf");
-  ASSERT_EQ(writeRendered(path, pdf), Status::success());
+  ASSERT_TRUE(writeRendered(path, pdf).ok());
   EXPECT_TRUE(testing::qpdfChecks(path));
 
   int calc = 0;

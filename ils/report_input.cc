@@ -97,7 +97,7 @@ bool writeOutput(CommandIo& io, const std::string& path, const Rendered& rendere
     io.fail(path + " already exists; give --force to replace it");
     return false;
   }
-  if (const Status written = io.files.write(path, rendered.bytes); !written.ok()) {
+  if (Status written = io.files.write(path, rendered.bytes); !written.ok()) {
     io.fail("could not write " + path + ": " + written.message());
     return false;
   }

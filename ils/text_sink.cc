@@ -6,14 +6,6 @@
 
 namespace ils::cli {
 
-namespace {
-
-Status streamStatus(const std::ostream& out) {
-  return out.good() ? Status::success() : Status::failure("the output cannot be written");
-}
-
-}  // namespace
-
 Status StreamPrinterSink::write(std::string_view bytes) {
   for (char c : bytes) {
     if (c == '\n') {
@@ -22,22 +14,28 @@ Status StreamPrinterSink::write(std::string_view bytes) {
       line_.push_back(c);
     }
   }
-  return streamStatus(out_);
+  return out_.good() ? Status::success() : Status::failure("the output could not be written");
 }
 
 void StreamPrinterSink::endLine() {
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_ != "\f") out_ << line_ << '\n';
+  if (line_ == "\f") {
+    sheetEnded_ = true;
+  } else {
+    if (sheetEnded_) out_ << '\n';
+    sheetEnded_ = false;
+    out_ << line_ << '\n';
+  }
   line_.clear();
 }
 
 Status StreamPrinterSink::close() {
   if (!line_.empty()) {
-    if (line_ != "\f" && line_ != "\r") out_ << line_;
+    if (line_ != "\f" && line_ != "\r") out_ << (sheetEnded_ ? "\n" : "") << line_;
     line_.clear();
   }
   out_.flush();
-  return streamStatus(out_);
+  return out_.good() ? Status::success() : Status::failure("the output could not be written");
 }
 
 Date reportDate() {

@@ -1,5 +1,5 @@
-// Helpers for the tests of the printed texts: a begun printer whose bytes are kept, a study with
-// its tables set up, and the expected text as CR LF lines.
+// Helpers for the tests of the printed texts: a begun printer whose bytes are kept, the shared
+// study fixture (makeTitledStudy), and the expected text as CR LF lines.
 #pragma once
 
 #include <initializer_list>
@@ -8,6 +8,7 @@
 #include "common/console/printer.h"
 #include "common/platform/test_fakes.h"
 #include "study/study.h"
+#include "tests/study_fixture.h"
 
 namespace ils::testing {
 
@@ -18,18 +19,6 @@ struct CapturedPrintout {
   Printer printer{sink};
   const std::string& bytes() const { return sink.bytes; }
 };
-
-// A study titled "STUDY" with its tables created.
-inline Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.studyTitle = "STUDY";
-  s.setUp();
-  return s;
-}
 
 // Each text followed by CR LF.
 inline std::string lines(std::initializer_list<std::string> ls) {

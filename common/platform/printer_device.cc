@@ -77,6 +77,7 @@ Status PrinterDevice::openPdf(const std::string& path) {
       pdfOpen_ = true;
       pdfPath_ = name;
       pdfBytes_.clear();
+      openedDest_ = name;
       return Status::success();
     }
     if (errno != EEXIST) return Status::failure(name + ": " + std::strerror(errno));
@@ -90,9 +91,10 @@ Status PrinterDevice::closePdf() {
   pdfBytes_.clear();
   Status result = Status::success();
   if (!doc.ok()) {
-    result = Status::failure(pdfPath_ + ": " + doc.message());
+    result = Status::failure(pdfPath_ + ": the printout could not be drawn as PDF: " +
+                             doc.message());
   } else if (doc->empty()) {
-    result = Status::failure(pdfPath_ + ": the printout gave no document");
+    result = Status::failure(pdfPath_ + ": the printout could not be drawn as PDF");
   } else if (!writeAll(fd_, *doc)) {
     result = Status::failure(pdfPath_ + ": " + std::strerror(errno));
   }

@@ -246,7 +246,8 @@ TEST_F(PrinterDeviceTest, PdfPrinterThatCannotDrawFailsAtTheCloseAndLeavesNoFile
   PrinterDevice p(dir_ + "/ttyS", fakePdf);
   ASSERT_TRUE(p.open());
   ASSERT_TRUE(p.write("FAIL"));
-  EXPECT_EQ(p.close(), Status::failure(dir_ + "/report.pdf: cannot draw"));
+  EXPECT_EQ(p.close(), Status::failure(dir_ + "/report.pdf: the printout could not be drawn as "
+                                             "PDF: cannot draw"));
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "report.pdf"));
   // A directory that does not exist is a printer that is not ready.
   ::setenv("ILS_PRINTER", (dir_ + "/missing/report.pdf").c_str(), 1);

@@ -9,10 +9,10 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 
 TEST(CommentsPrint, EveryMaterialWithItsComment) {
-  Study s = makeStudy(2, 2, 2);
+  Study s = makeTitledStudy(2, 2, 2);
   s.matComment(1) = "Lab 3 replicate 2 replaced\rafter a recheck.";
   ScriptedConsole con({" "});
   EXPECT_TRUE(printComments(con, s));

@@ -19,7 +19,7 @@ using testing::spaces;
 // critical 192), laboratory 2 spreads widely (100k = 220, at least 87 % of 222).
 // Material B: two laboratories only, scale 10^1, so h and k are not evaluated.
 Study computedStudy() {
-  Study s = testing::makeStudy(2, 6, 2);
+  Study s = testing::makeTitledStudy(2, 6, 2);
   const float a[6][2] = {{10.1f, 10.3f}, {9.6f, 10.6f},  {10.2f, 10.2f},
                          {10.9f, 11.3f}, {10.1f, 10.1f}, {10.3f, 10.5f}};
   for (int l = 1; l <= 6; ++l)

@@ -11,7 +11,7 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::spaces;
 
 // A typed result shown as material letter, laboratory and replicate: "  A12       ".
@@ -27,7 +27,7 @@ void fillTexts(Study& s) {
 
 // Seven materials: A-E, then F and G on a new sheet headed by page 2, part 1 and the title.
 TEST(IlsData, BlocksOfFiveMaterials) {
-  Study s = makeStudy(7, 1, 2);
+  Study s = makeTitledStudy(7, 1, 2);
   s.dataEntered = true;
   fillTexts(s);
   s.resultText(2, 1, 2) = kMissingText;
@@ -61,7 +61,7 @@ TEST(IlsData, BlocksOfFiveMaterials) {
 // line). The count passes 9 at laboratory 4 (12) and, restarting at 1, again at laboratory 7
 // (1 + 3 + 3 + 3 = 10); each break repeats the material header under a new part number.
 TEST(IlsData, PageBreaksByLineCount) {
-  Study s = makeStudy(1, 7, 2);
+  Study s = makeTitledStudy(1, 7, 2);
   s.dataEntered = true;
   s.pageLength = 16;
   fillTexts(s);
@@ -84,7 +84,7 @@ TEST(IlsData, PageBreaksByLineCount) {
 // Three replicates at 66 lines: four lines per laboratory, so the break comes when the count
 // passes 59, before laboratory 15.
 TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
-  Study s = makeStudy(1, 16, 3);
+  Study s = makeTitledStudy(1, 16, 3);
   s.dataEntered = true;
   fillTexts(s);
   ScriptedConsole con({" "});
@@ -101,7 +101,7 @@ TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
 // With duplicates each replicate takes two lines, the first marked by code 175 at column 4; a
 // material without duplicates shows its result on the first line and nothing on the second.
 TEST(IlsData, DuplicatePairs) {
-  Study s = makeStudy(2, 1, 2, -1);
+  Study s = makeTitledStudy(2, 1, 2, -1);
   s.dataEntered = true;
   s.matDups(1) = -1;
   fillTexts(s);
@@ -127,7 +127,7 @@ TEST(IlsData, DuplicatePairs) {
 // and the report still ends.
 TEST(IlsData, PageLengthZeroOrLess) {
   for (int len : {0, -5, -32768}) {
-    Study s = makeStudy(1, 2, 2);
+    Study s = makeTitledStudy(1, 2, 2);
     s.dataEntered = true;
     s.pageLength = static_cast<int16_t>(len);
     fillTexts(s);
@@ -141,7 +141,7 @@ TEST(IlsData, PageLengthZeroOrLess) {
 }
 
 TEST(IlsData, RefusesWithoutData) {
-  Study s = makeStudy(1, 2, 2);
+  Study s = makeTitledStudy(1, 2, 2);
   testing::WatchedConsole con;
   EXPECT_TRUE(printIlsData(con, s));
   EXPECT_EQ(con.printed().bytes, "");

@@ -9,10 +9,10 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 
 Study namedStudy() {
-  Study s = makeStudy(2, 8, 2);
+  Study s = makeTitledStudy(2, 8, 2);
   s.coordinator = "J. Smith, 12 Mill Road";
   const char* names[] = {"The Alpha Lab", "beta lab", "Central Lab", "Theory Lab",
                          "THE LAB",       "",         "Bravo",       "Acme"};

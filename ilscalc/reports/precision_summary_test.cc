@@ -10,7 +10,7 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::spaces;
 
 void setMaterial(Study& s, int i, int e, int labs, double mean, double sMin, double sR) {
@@ -25,7 +25,7 @@ void setMaterial(Study& s, int i, int e, int labs, double mean, double sMin, dou
 // point, spreads with two. E = -7: mean with seven decimals, spreads in " .######### " with no
 // digit before the point; its zero mean gives "undefined".
 TEST(PrecisionSummary, TemplatesChosenByScalePower) {
-  Study s = makeStudy(3, 3, 2);
+  Study s = makeTitledStudy(3, 3, 2);
   s.statsAvailable = true;
   setMaterial(s, 1, 0, 3, 12.333333333333334, 1.1547005383792515, 1.7320508075688772);
   setMaterial(s, 2, 3, 12, 2.5, 0.01234, 0.025);
@@ -55,7 +55,7 @@ TEST(PrecisionSummary, TemplatesChosenByScalePower) {
 }
 
 TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
-  Study s = makeStudy(1, 4, 2, 1);
+  Study s = makeTitledStudy(1, 4, 2, 1);
   s.statsAvailable = true;
   setMaterial(s, 1, 1, 4, 5.0, 0.5, 2.0);
   s.sMatDay(1) = 1.0;
@@ -81,7 +81,7 @@ TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
 // Statistics the data cannot give (one laboratory: no s(R); none: nothing at all) print as
 // "undefined" in their columns.
 TEST(PrecisionSummary, UndefinedStatistics) {
-  Study s = makeStudy(2, 3, 2);
+  Study s = makeTitledStudy(2, 3, 2);
   s.statsAvailable = true;
   setMaterial(s, 1, 0, 1, 12.5, 0.25, kMissingValue);
   setMaterial(s, 2, 0, 0, kMissingValue, kMissingValue, kMissingValue);
@@ -99,7 +99,7 @@ TEST(PrecisionSummary, UndefinedStatistics) {
 }
 
 TEST(PrecisionSummary, RefusesWithoutStatistics) {
-  Study s = makeStudy(1, 3, 2);
+  Study s = makeTitledStudy(1, 3, 2);
   testing::WatchedConsole con;
   EXPECT_TRUE(printPrecisionSummary(con, s));
   EXPECT_EQ(con.printed().bytes, "");

@@ -9,11 +9,11 @@
 namespace ils {
 namespace {
 
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::printedLines;
 
 Study statsStudy(int mats, int labs) {
-  Study s = makeStudy(mats, labs, 2);
+  Study s = makeTitledStudy(mats, labs, 2);
   s.statsAvailable = true;
   for (int m = 1; m <= mats; ++m) s.labsUsed(m) = static_cast<int16_t>(labs);
   return s;
@@ -63,7 +63,7 @@ TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
 // The whole report for two one-laboratory materials on pages of 20 lines: (20 - 6) / 12 = 1
 // block per page, so a page break (form feed and four empty lines) stands between them.
 TEST(SampleStats, WholeReportOneBlockPerPage) {
-  Study s = makeStudy(2, 1, 6);
+  Study s = makeTitledStudy(2, 1, 6);
   s.statsAvailable = true;
   s.pageLength = 20;
   s.matDescription(1) = "Rubber";
@@ -150,7 +150,7 @@ TEST(SampleStats, PageTooShortForOneBlock) {
 }
 
 TEST(SampleStats, RefusesWithoutStatistics) {
-  Study s = makeStudy(2, 3, 2);
+  Study s = makeTitledStudy(2, 3, 2);
   testing::WatchedConsole con;
   EXPECT_TRUE(printSampleStats(con, s));
   EXPECT_EQ(con.printed().bytes, "");

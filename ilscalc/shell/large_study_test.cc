@@ -27,7 +27,7 @@ namespace ils {
 namespace {
 
 Study largeStudy() {
-  Study s = testing::makeStudy(30, 150, 12, -1);
+  Study s = testing::makeTitledStudy(30, 150, 12, -1);
   for (int m = 1; m <= s.matCount; ++m) {
     s.matDups(m) = m % 3 == 0 ? -1 : 0;
     for (int l = 1; l <= s.labCount; ++l) {
@@ -114,7 +114,7 @@ TEST(LargeStudy, FilesOfALargeStudyReadBack) {
   prepareScaledResults(s);
   for (int m = 1; m <= s.matCount; ++m) computeMaterialStats(s, m);
   s.admFile = "L.ADM";
-  Study back = testing::makeStudy(30, 150, 12, -1);
+  Study back = testing::makeTitledStudy(30, 150, 12, -1);
   const std::string adm = admBytes(s);
   RecordReader r(adm, "L.ADM");
   ASSERT_EQ(parseAdmHeader(r, back).message(), "");
