@@ -9,4 +9,9 @@ namespace ils {
 // relative-model ratios) into `d`; title, flags and everything else of `d` stay.
 void takeMaterials(EvalData& d, EvalData& fresh);
 
+// Sorts the materials (entry number, mean, reproducibility SD and, when present, minimum SD
+// travel together) by ascending mean, materials with equal means keeping their order. Leaves
+// dataSorted to the caller.
+void sortMaterials(EvalData& d);
+
 }  // namespace ils

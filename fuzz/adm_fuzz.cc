@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   again.admFile = "FUZZ.ADM";
   if (!readAdm(written, again)) std::abort();
   ils::fuzz::requireSame(written, ils::admBytes(again));
-  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printLabList(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) { (void)ils::printLabList(con, s); });
   ils::fuzz::runDialogue([&](ils::Console& con) {
     con.pollKey();  // Enter first this time: the numbered list
     con.pollKey();
-    ils::printLabList(con, s);
+    (void)ils::printLabList(con, s);
   });
   return 0;
 }

@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = ils::cmtBytes(s);
   if (!ils::parseComments(written, "FUZZ.CMT", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::cmtBytes(s));
-  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printComments(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) { (void)ils::printComments(con, s); });
   return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = ils::dtaBytes(s);
   if (!ils::parseData(written, "FUZZ.DTA", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::dtaBytes(s));
-  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printIlsData(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) { (void)ils::printIlsData(con, s); });
 
   ils::prepareScaledResults(s);
   ils::fuzz::runDialogue([&](ils::Console& con) {

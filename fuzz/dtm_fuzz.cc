@@ -31,15 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using ils::Console;
   ils::fuzz::runDialogue([&](Console& con) { ils::sortByMean(con, d); });
   ils::fuzz::runDialogue([&](Console& con) { ils::displayInputData(con, d); });
-  ils::fuzz::runDialogue([&](Console& con) { ils::printSortedData(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { (void)ils::printSortedData(con, d); });
   ils::fuzz::runDialogue([&](Console& con) { ils::constantModel(con, d); });
   ils::fuzz::runDialogue([&](Console& con) { ils::relativeModel(con, d); });
   ils::fuzz::runDialogue([&](Console& con) { ils::generalModel(con, d); });
-  ils::fuzz::runDialogue([&](Console& con) { ils::printResults(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { (void)ils::printResults(con, d); });
   ils::fuzz::runDialogue([&](Console& con) { ils::showAvailability(con, d); });
   ils::fuzz::runDialogue([&](Console& con) { ils::showModelSummaries(con, d); });
-  ils::fuzz::runDialogue([&](Console& con) { ils::printModelSummaries(con, d); });
+  ils::fuzz::runDialogue([&](Console& con) { (void)ils::printModelSummaries(con, d); });
   const std::vector<double> levels = {0, d.evalMean[1], 1e300, -1};
-  ils::fuzz::runDialogue([&](Console& con) { ils::printPredictionTable(con, d, levels); });
+  ils::fuzz::runDialogue([&](Console& con) { (void)ils::printPredictionTable(con, d, levels); });
   return 0;
 }

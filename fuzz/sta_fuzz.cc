@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = ils::staBytes(s);
   if (!ils::parseStatistics(written, "FUZZ.STA", s).ok()) std::abort();
   ils::fuzz::requireSame(written, ils::staBytes(s));
-  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printSampleStats(con, s); });
-  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printHKTables(con, s); });
-  ils::fuzz::runDialogue([&](ils::Console& con) { ils::printPrecisionSummary(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) { (void)ils::printSampleStats(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) { (void)ils::printHKTables(con, s); });
+  ils::fuzz::runDialogue([&](ils::Console& con) { (void)ils::printPrecisionSummary(con, s); });
   ils::fuzz::runDialogue([&](ils::Console& con) {
     for (int m = 1; m <= s.matCount; ++m) ils::showMaterialStats(con, s, m);
   });

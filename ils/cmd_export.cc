@@ -313,8 +313,8 @@ void runExport(CommandIo& io, const ExportRequest& req) {
     io.out << csv;
     return;
   }
-  const std::string why = io.files.write(req.output, csv);
-  if (!why.empty()) io.fail(req.output + ": cannot be written: " + why);
+  const Status written = io.files.write(req.output, csv);
+  if (!written.ok()) io.fail(req.output + ": cannot be written: " + written.message());
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
   const std::string dir = ::testing::TempDir() + "ils_export_xlsx";
   std::filesystem::create_directories(dir);
   DiskFileSystem disk;
-  ASSERT_TRUE(disk.write(dir + "/waxes.csv", referenceCsv()).empty());
+  ASSERT_TRUE(disk.write(dir + "/waxes.csv", referenceCsv()).ok());
   ASSERT_EQ(runArgs(disk, {"import", dir + "/waxes.csv", "--dir", dir, "--force"}).status, 0);
   IlsRun r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/waxes.xlsx"});
   ASSERT_EQ(r.status, 0) << r.err;

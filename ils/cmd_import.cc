@@ -117,9 +117,9 @@ void runImport(CommandIo& io, const ImportRequest& request) {
       {3, staBytes(s)},
       {0, admBytes(s)}};
   for (const auto& [i, content] : files) {
-    const std::string why = io.files.write(paths[i], content);
-    if (!why.empty()) {
-      io.fail(paths[i] + ": cannot be written: " + why);
+    const Status written = io.files.write(paths[i], content);
+    if (!written.ok()) {
+      io.fail(paths[i] + ": cannot be written: " + written.message());
       return;
     }
   }

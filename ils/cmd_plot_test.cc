@@ -40,9 +40,9 @@ std::string putStudy(const TempDir& dir) {
   const std::string base = dir.path() + "/STUDY1";
   const Study s = referenceStudy(base);
   DiskFileSystem disk;
-  EXPECT_EQ(disk.write(s.admFile, admBytes(s)), "");
-  EXPECT_EQ(disk.write(s.dtaFile, dtaBytes(s)), "");
-  EXPECT_EQ(disk.write(s.cmtFile, cmtBytes(s)), "");
+  EXPECT_TRUE(disk.write(s.admFile, admBytes(s)).ok());
+  EXPECT_TRUE(disk.write(s.dtaFile, dtaBytes(s)).ok());
+  EXPECT_TRUE(disk.write(s.cmtFile, cmtBytes(s)).ok());
   return base;
 }
 

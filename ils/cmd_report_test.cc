@@ -64,7 +64,7 @@ void putStudyFiles(const TempDir& dir, std::string& baseOut) {
   const Study s = referenceStudy(base);
   for (const auto& [path, bytes] : {std::pair{s.admFile, admBytes(s)}, {s.dtaFile, dtaBytes(s)},
                                     {s.cmtFile, cmtBytes(s)}}) {
-    ASSERT_EQ(DiskFileSystem().write(path, bytes), "");
+    ASSERT_TRUE(DiskFileSystem().write(path, bytes).ok());
     const timeval times[2] = {{1686830400, 0}, {1686830400, 0}};  // 2023-06-15 12:00 UTC
     ::utimes(path.c_str(), times);
   }

@@ -48,8 +48,8 @@ void runStats(const StatsOptions& o, CommandIo& io) {
   }
   calculateAllMaterials(s);
   if (o.store) {
-    if (std::string reason = io.files.write(s.staFile, staBytes(s)); !reason.empty()) {
-      io.fail("could not write " + s.staFile + ": " + reason);
+    if (Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
+      io.fail("could not write " + s.staFile + ": " + written.message());
       return;
     }
   }

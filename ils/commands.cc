@@ -8,6 +8,7 @@ void addAllCommands(CLI::App& app, CommandIo& io) {
   addImportCommand(app, io);
   addExportCommand(app, io);
   addStatsCommand(app, io);
+  addEvalCommand(app, io);
   addOutliersCommand(app, io);
   addReportCommand(app, io);
   addPlotCommand(app, io);

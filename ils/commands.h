@@ -17,6 +17,8 @@ void addImportCommand(CLI::App& app, CommandIo& io);
 void addExportCommand(CLI::App& app, CommandIo& io);
 // `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]` (ils/cmd_stats.cc).
 void addStatsCommand(CLI::App& app, CommandIo& io);
+// `ils eval STUDY|FILE.DTM [--format text|json]` (ils/cmd_eval.cc).
+void addEvalCommand(CLI::App& app, CommandIo& io);
 
 // `ils outliers STUDY|FILE.csv [--format text|csv|json]` (ils/cmd_outliers.cc).
 void addOutliersCommand(CLI::App& app, CommandIo& io);

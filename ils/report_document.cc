@@ -29,12 +29,12 @@ constexpr int kReportHeadingLines = 3;
 // A printer that keeps the bytes.
 class KeptBytes : public PrinterSink {
  public:
-  bool open() override { return true; }
-  bool write(std::string_view bytes) override {
+  Status open() override { return Status::success(); }
+  Status write(std::string_view bytes) override {
     bytes_ += bytes;
-    return true;
+    return Status::success();
   }
-  bool close() override { return true; }
+  Status close() override { return Status::success(); }
   std::string take() { return std::move(bytes_); }
 
  private:
@@ -89,7 +89,7 @@ std::string printoutBytes(std::string_view title, const Date& date,
                           const std::function<void(Printer&)>& body) {
   KeptBytes sink;
   Printer pr(sink);
-  pr.begin();
+  (void)pr.begin();
   printReportHeading(pr, date, title);
   body(pr);
   (void)pr.end();

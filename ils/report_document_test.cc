@@ -74,7 +74,7 @@ TEST(ReportDocument, PdfTextEqualsThePrinterTextPageByPage) {
     ASSERT_TRUE(pdf.ok()) << pdf.error;
     TempDir dir;
     const std::string path = dir.file("report.pdf");
-    ASSERT_EQ(writeRendered(path, pdf), "");
+    ASSERT_TRUE(writeRendered(path, pdf).ok());
     EXPECT_TRUE(testing::qpdfChecks(path));
 
     Sheets want;
@@ -109,7 +109,7 @@ TEST(ReportDocument, TheScreeningPageReadsAsTheScreeningLines) {
   ASSERT_TRUE(pdf.ok()) << pdf.error;
   TempDir dir;
   const std::string path = dir.file("screening.pdf");
-  ASSERT_EQ(writeRendered(path, pdf), "");
+  ASSERT_TRUE(writeRendered(path, pdf).ok());
   EXPECT_TRUE(testing::qpdfChecks(path));
 
   // Seven materials of about twenty lines: three to a sheet of 66 lines.
@@ -245,7 +245,7 @@ TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {
   ASSERT_TRUE(pdf.ok()) << pdf.error;
   TempDir dir;
   const std::string path = dir.file("report.pdf");
-  ASSERT_EQ(writeRendered(path, pdf), "");
+  ASSERT_TRUE(writeRendered(path, pdf).ok());
   EXPECT_TRUE(testing::qpdfChecks(path));
 
   int calc = 0;

@@ -97,8 +97,8 @@ bool writeOutput(CommandIo& io, const std::string& path, const Rendered& rendere
     io.fail(path + " already exists; give --force to replace it");
     return false;
   }
-  if (std::string reason = io.files.write(path, rendered.bytes); !reason.empty()) {
-    io.fail("could not write " + path + ": " + reason);
+  if (Status written = io.files.write(path, rendered.bytes); !written.ok()) {
+    io.fail("could not write " + path + ": " + written.message());
     return false;
   }
   return true;

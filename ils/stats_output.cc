@@ -8,7 +8,7 @@
 #include "common/console/printer.h"
 #include "common/kit/power_of_ten.h"
 #include "common/kit/report_heading.h"
-#include "common/platform/cp437.h"
+#include "ils/json_text.h"
 #include "ils/text_sink.h"
 #include "study/material_stats.h"
 #include "reports/precision_summary.h"
@@ -61,23 +61,8 @@ Num flag(int16_t v) {
   return static_cast<double>(v);
 }
 
-// The shortest text that reads back as the same double.
-void appendNumber(std::string& out, double v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, ec == std::errc() ? end : buf);
-}
-
 void appendCsvNumber(std::string& out, Num v) {
   if (v) appendNumber(out, *v);
-}
-
-void appendJsonNumber(std::string& out, Num v) {
-  if (v && std::isfinite(*v)) {
-    appendNumber(out, *v);
-  } else {
-    out += "null";
-  }
 }
 
 void appendCsvText(std::string& out, std::string_view t) {
@@ -91,45 +76,6 @@ void appendCsvText(std::string& out, std::string_view t) {
   for (char c : t) {
     if (c == '"') out += '"';
     out += c;
-  }
-  out += '"';
-}
-
-bool isUtf8(std::string_view t) {
-  for (size_t i = 0; i < t.size();) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    const size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
-                   : (c & 0xF8) == 0xF0                 ? 3
-                                                        : 4;
-    if (n == 4) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      if (i + k >= t.size() || (static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
-// A JSON string. Texts from the study files that are not UTF-8 are in the programs' code page.
-void appendJsonText(std::string& out, std::string_view raw) {
-  const std::string text = isUtf8(raw) ? std::string(raw) : cp437ToUtf8(raw);
-  out += '"';
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
   }
   out += '"';
 }

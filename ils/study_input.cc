@@ -61,48 +61,12 @@ inline std::string_view trimmed(std::string_view s) {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// One result as read, until the counts are known and the tables can be made.
-struct Entry {
-  uint16_t mat;  // 0-based, in order of first appearance
-  uint16_t lab;
-  uint16_t rep;  // 1-based; 0 until numbered when the table has no replicate column
-  float value;   // kMissingValue for a missing result
-  uint32_t line;
-};
-
-// Entries in blocks of fixed size, so the store never copies what it holds while it grows.
-class EntryStore {
- public:
-  void push(const Entry& e) {
-    if (next_ == end_) grow();
-    *next_++ = e;
-  }
-  size_t size() const {
-    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + (next_ - blocks_.back().get());
-  }
-  template <class F>
-  void forEach(F&& f) {
-    for (size_t b = 0; b < blocks_.size(); ++b) {
-      Entry* block = blocks_[b].get();
-      Entry* stop = b + 1 == blocks_.size() ? next_ : block + kBlock;
-      for (Entry* e = block; e < stop; ++e) f(*e);
-    }
-  }
-  void clear() {
-    blocks_.clear();
-    next_ = end_ = nullptr;
-  }
-
- private:
-  [[gnu::noinline]] void grow() {
-    blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kBlock));
-    next_ = blocks_.back().get();
-    end_ = next_ + kBlock;
-  }
-  static constexpr size_t kBlock = 65536;
-  std::vector<std::unique_ptr<Entry[]>> blocks_;
-  Entry* next_ = nullptr;
-  Entry* end_ = nullptr;
+// The results of one material as they are read, by laboratory (in order of first appearance)
+// and replicate, before the counts of the whole table are known: NaN where no row gave one.
+struct MaterialRows {
+  std::vector<float> values;        // lab * stride + replicate - 1
+  std::vector<uint32_t> count;      // rows per laboratory
+  std::vector<uint32_t> firstLine;  // the line of each laboratory's first row, 0 for none
 };
 
 // The texts of laboratories or materials, numbered in order of first appearance. Tables are
@@ -113,6 +77,8 @@ class Numbering {
   // The 0-based number of `text`, a new one when it was not seen before.
   size_t of(std::string_view text) {
     if (last_ < names_.size() && sameText(names_[last_], text)) return last_;
+    // Tables often list the laboratories in the same order for every material.
+    if (last_ + 1 < names_.size() && sameText(names_[last_ + 1], text)) return ++last_;
     return find(text);
   }
   size_t size() const { return names_.size(); }
@@ -235,18 +201,45 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
   const TableOrigin origin{fileName, ""};
   std::optional<ResultColumns> cols;
   Status refused = Status::success();
-  EntryStore entries;
   Numbering labs, mats;
-  uint16_t maxRep = 0;
+  std::vector<MaterialRows> rows;
+  size_t stride = 0;   // replicate slots per laboratory in every MaterialRows
+  size_t spanned = 0;  // slots held over all materials
+  uint32_t maxRep = 0;
+  bool anyResult = false;
 
   // Progress from the position of the row's first field in the mapped file.
   const double size = static_cast<double>(fileSize(path));
   const char* base = nullptr;
-  long rows = 0;
+  long rowCount = 0;
 
   auto refuse = [&](long line, std::string message) {
     refused = Status::failure(placeOf(origin, line) + ": " + message);
     return false;
+  };
+  auto cellName = [&](size_t m, size_t l) {
+    return "laboratory " + quoted(labs.names()[l]) + ", material " + quoted(mats.names()[m]);
+  };
+  auto tooLarge = [&](long line) {
+    return refuse(line, "materials x laboratories x replicates come to more than " +
+                            std::to_string(kMaxTableResults) + " results");
+  };
+  // Room for replicate `rep` in every material: the slots of each laboratory spread out.
+  auto widen = [&](size_t rep, long line) {
+    size_t wider = stride == 0 ? 2 : stride;
+    while (wider < rep) wider *= 2;
+    spanned = 0;
+    for (MaterialRows& r : rows) spanned += r.count.size() * wider;
+    if (spanned > static_cast<size_t>(kMaxTableResults)) return tooLarge(line);
+    for (MaterialRows& r : rows) {
+      std::vector<float> v(r.count.size() * wider, kUnplaced);
+      for (size_t l = 0; l < r.count.size(); ++l)
+        std::copy_n(r.values.begin() + static_cast<ptrdiff_t>(l * stride), stride,
+                    v.begin() + static_cast<ptrdiff_t>(l * wider));
+      r.values = std::move(v);
+    }
+    stride = wider;
+    return true;
   };
 
   auto sink = [&](const TableRow& row) -> bool {
@@ -267,15 +260,15 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     const std::string_view* fields = row.fields.data();
     const size_t count = row.fields.size();
     auto field = [&](size_t i) { return i < count ? trimmed(fields[i]) : std::string_view(); };
-    if ((++rows & 0xFFFF) == 0 && progress && base && size > 0 && !row.fields.empty()) {
-      const char* at = row.fields[0].data();
+    if ((++rowCount & 0xFFFF) == 0 && progress && base && size > 0 && count > 0) {
+      const char* at = fields[0].data();
       if (at >= base && at <= base + static_cast<size_t>(size)) progress((at - base) / size);
     }
-    if (row.fields.size() > cols->width) {
+    if (count > cols->width) {
       // Fields past the header's are only trailing delimiters when they are empty; otherwise
       // the row was split where it should not be (a decimal comma, say).
-      size_t used = row.fields.size();
-      while (used > cols->width && trimmed(row.fields[used - 1]).empty()) --used;
+      size_t used = count;
+      while (used > cols->width && trimmed(fields[used - 1]).empty()) --used;
       if (used > cols->width) {
         return refuse(row.line, std::to_string(used) + " fields where the header has " +
                                     std::to_string(cols->width));
@@ -283,53 +276,55 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     }
     const std::string_view lab = field(cols->laboratory);
     const std::string_view mat = field(cols->material);
-    // Most values stand without blanks around them: they are read as they are first.
-    const std::string_view rawVal = cols->value < count ? fields[cols->value] : std::string_view();
     if (lab.empty() || mat.empty()) {
       // A row of empty fields (a spreadsheet's trailing rows) holds nothing.
       bool blank = true;
-      for (std::string_view f : row.fields) blank = blank && trimmed(f).empty();
+      for (size_t i = 0; i < count; ++i) blank = blank && trimmed(fields[i]).empty();
       if (blank) return true;
       return refuse(row.line, lab.empty() ? "no laboratory" : "no material");
     }
-    Entry e{};
-    e.line = static_cast<uint32_t>(row.line);
+    size_t rep = 0;
     if (cols->replicate) {
-      const std::string_view rep = field(*cols->replicate);
+      const std::string_view text = field(*cols->replicate);
       int r = 0;
-      bool digits = !rep.empty() && rep.size() <= 5;
-      for (char c : rep) {
+      bool digits = !text.empty() && text.size() <= 5;
+      for (char c : text) {
         digits = digits && c >= '0' && c <= '9';
         r = r * 10 + (c - '0');
       }
       if (!digits || r < 1 || r > 32767) {
-        return refuse(row.line, "replicate " + quoted(rep) + " is not a whole number from 1 to 32767");
+        return refuse(row.line,
+                      "replicate " + quoted(text) + " is not a whole number from 1 to 32767");
       }
-      e.rep = static_cast<uint16_t>(r);
-      maxRep = std::max(maxRep, e.rep);
+      rep = static_cast<size_t>(r);
     }
-    float quick = 0;
+    // Most values stand without blanks around them: they are read as they are first.
+    const std::string_view rawVal = cols->value < count ? fields[cols->value] : std::string_view();
+    float value = 0;
     const std::from_chars_result direct =
         rawVal.empty() ? std::from_chars_result{rawVal.data(), std::errc::invalid_argument}
-                       : parseFloat(rawVal.data(), rawVal.data() + rawVal.size(), quick);
-    if (direct.ec == std::errc() && direct.ptr == rawVal.data() + rawVal.size() &&
-        rawVal.front() != '+' && std::isfinite(quick)) {
-      e.value = quick;
-    } else if (const std::string_view val = trimmed(rawVal); isMissingText(val)) {
-      e.value = kMissingValue;
-    } else {
-      const char* first = val.data();
-      if (*first == '+') ++first;
-      float v = 0;
-      auto [end, ec] = parseFloat(first, val.data() + val.size(), v);
-      if (ec == std::errc::result_out_of_range) {
-        return refuse(row.line, "value " + quoted(val) + " is out of range");
+                       : parseFloat(rawVal.data(), rawVal.data() + rawVal.size(), value);
+    // A number starts with a digit or a point, after its sign; "inf" and "nan" do not, so the
+    // value itself need not be waited for.
+    const char lead = rawVal.empty() ? '\0' : rawVal.size() > 1 && rawVal.front() == '-' ? rawVal[1] : rawVal.front();
+    if (direct.ec != std::errc() || direct.ptr != rawVal.data() + rawVal.size() ||
+        !((lead >= '0' && lead <= '9') || lead == '.')) {
+      const std::string_view val = trimmed(rawVal);
+      if (isMissingText(val)) {
+        value = kMissingValue;
+      } else {
+        const char* first = val.data();
+        if (*first == '+') ++first;
+        auto [end, ec] = parseFloat(first, val.data() + val.size(), value);
+        if (ec == std::errc::result_out_of_range) {
+          return refuse(row.line, "value " + quoted(val) + " is out of range");
+        }
+        if (ec != std::errc() || end != val.data() + val.size() || !std::isfinite(value)) {
+          return refuse(row.line, "value " + quoted(val) + " is not a number");
+        }
       }
-      if (ec != std::errc() || end != val.data() + val.size() || !std::isfinite(v)) {
-        return refuse(row.line, "value " + quoted(val) + " is not a number");
-      }
-      e.value = v;
     }
+
     const size_t l = labs.of(lab);
     if (l >= 32767) return refuse(row.line, "more than 32767 laboratories");
     const size_t m = mats.of(mat);
@@ -337,9 +332,28 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
       return refuse(row.line, "more than " + std::to_string(kMaxMaterials) +
                                   " materials (the material letters end there)");
     }
-    e.lab = static_cast<uint16_t>(l);
-    e.mat = static_cast<uint16_t>(m);
-    entries.push(e);
+    if (m == rows.size()) rows.emplace_back();
+    MaterialRows& r = rows[m];
+    if (l >= r.count.size()) {
+      spanned += (l + 1 - r.count.size()) * stride;
+      if (spanned > static_cast<size_t>(kMaxTableResults)) return tooLarge(row.line);
+      r.count.resize(l + 1, 0);
+      r.firstLine.resize(l + 1, 0);
+      r.values.resize((l + 1) * stride, kUnplaced);
+    }
+    if (r.count[l] == 0) r.firstLine[l] = static_cast<uint32_t>(row.line);
+    if (!cols->replicate) rep = r.count[l] + 1u;
+    if (rep > 32767) return refuse(row.line, "more than 32767 results for " + cellName(m, l));
+    if (rep > stride && !widen(rep, row.line)) return false;
+    float& slot = r.values[l * stride + rep - 1];
+    if (!std::isnan(slot)) {
+      return refuse(row.line, "a second result for " + cellName(m, l) + ", replicate " +
+                                  std::to_string(rep));
+    }
+    slot = value;
+    ++r.count[l];
+    maxRep = std::max(maxRep, static_cast<uint32_t>(rep));
+    anyResult = true;
     return true;
   };
 
@@ -348,102 +362,55 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     return refused.ok() ? Status::failure(error) : refused;
   }
   if (!cols) return Status::failure(fileName + ": no header row and no results");
-  if (entries.size() == 0) return Status::failure(fileName + ": no results below the header");
+  if (!anyResult) return Status::failure(fileName + ": no results below the header");
   if (progress) progress(1.0);
 
-  // Results per cell, and the replicates of a cell numbered in row order when the table does
-  // not number them.
-  const size_t M = mats.size(), L = labs.size();
-  std::vector<uint32_t> count(M * L, 0);
-  entries.forEach([&](Entry& e) {
-    uint32_t& c = count[static_cast<size_t>(e.mat) * L + e.lab];
-    ++c;
-    if (!cols->replicate) e.rep = static_cast<uint16_t>(std::min<uint32_t>(c, 65535));
-  });
-  uint32_t K = maxRep;
-  if (!cols->replicate) K = *std::max_element(count.begin(), count.end());
-  auto cellName = [&](size_t m, size_t l) {
-    return "laboratory " + quoted(labs.names()[l]) + ", material " + quoted(mats.names()[m]);
-  };
-  auto firstLineOf = [&](size_t m, size_t l) {
-    long line = 0;
-    entries.forEach([&](const Entry& e) {
-      if (line == 0 && e.mat == m && e.lab == l) line = e.line;
-    });
-    return line;
-  };
-  if (K > 32767) {
-    const size_t at = static_cast<size_t>(std::max_element(count.begin(), count.end()) - count.begin());
-    return Status::failure(placeOf(origin, firstLineOf(at / L, at % L)) +
-                           ": more than 32767 results for " + cellName(at / L, at % L));
-  }
+  const size_t M = mats.size(), L = labs.size(), K = maxRep;
   if (K < 2) {
     return Status::failure(fileName + ": at least 2 replicates per laboratory expected, " +
                            "every cell has 1");
   }
-  if (static_cast<long long>(M) * static_cast<long long>(L) * K > kMaxTableResults) {
+  if (static_cast<long long>(M) * static_cast<long long>(L) * static_cast<long long>(K) >
+      kMaxTableResults) {
     return Status::failure(fileName + ": " + std::to_string(M) + " materials x " +
                            std::to_string(L) + " laboratories x " + std::to_string(K) +
                            " replicates is more than the " + std::to_string(kMaxTableResults) +
                            " results a table may span");
   }
 
+  // The table of the study's counts; every cell complete or missing.
   Study st;
   st.matCount = static_cast<int16_t>(M);
   st.labCount = static_cast<int16_t>(L);
   st.repCount = static_cast<int16_t>(K);
-  st.result = Table<float, 3>({st.matCount, st.labCount, st.repCount}, kUnplaced);
+  st.result = Table<float, 3>({st.matCount, st.labCount, st.repCount}, kMissingValue);
   float* res = st.result.raw().data();
-  long secondRow = 0;
-  size_t dupAt = 0;
-  entries.forEach([&](const Entry& e) {
-    if (secondRow != 0 || e.rep > K) return;
-    const size_t at = (static_cast<size_t>(e.mat) * L + e.lab) * K + (e.rep - 1u);
-    if (!std::isnan(res[at])) {
-      secondRow = e.line;
-      dupAt = at;
-      return;
-    }
-    res[at] = e.value;
-  });
-  if (secondRow != 0) {
-    const size_t cell = dupAt / K;
-    return Status::failure(placeOf(origin, secondRow) + ": a second result for " +
-                           cellName(cell / L, cell % L) + ", replicate " +
-                           std::to_string(dupAt % K + 1));
-  }
-
-  // Every cell complete or missing.
   for (size_t m = 0; m < M; ++m) {
-    for (size_t l = 0; l < L; ++l) {
-      float* x = res + (m * L + l) * K;
-      size_t given = 0, missing = 0;
-      for (size_t k = 0; k < K; ++k) {
-        if (std::isnan(x[k])) continue;
-        ++given;
-        if (x[k] == kMissingValue) ++missing;
-      }
-      if (given == missing) {
-        std::fill(x, x + K, kMissingValue);  // no row, or only missing results: a missing cell
-        continue;
-      }
-      if (given < K) {
-        return Status::failure(placeOf(origin, firstLineOf(m, l)) + ": " + cellName(m, l) +
-                               " has " + std::to_string(given) + " results, the study " +
+    MaterialRows& r = rows[m];
+    for (size_t l = 0; l < r.count.size(); ++l) {
+      if (r.count[l] == 0) continue;
+      const float* x = r.values.data() + l * stride;
+      size_t missing = 0;
+      for (size_t k = 0; k < K; ++k) missing += x[k] == kMissingValue;
+      if (missing == r.count[l]) continue;  // only missing results: a missing cell
+      const long line = r.firstLine[l];
+      if (r.count[l] < K) {
+        return Status::failure(placeOf(origin, line) + ": " + cellName(m, l) + " has " +
+                               std::to_string(r.count[l]) + " results, the study " +
                                std::to_string(K));
       }
       if (missing > 0) {
-        return Status::failure(placeOf(origin, firstLineOf(m, l)) + ": " + cellName(m, l) +
+        return Status::failure(placeOf(origin, line) + ": " + cellName(m, l) +
                                " has a missing result among its results (a cell is given whole "
                                "or left out)");
       }
+      std::copy_n(x, K, res + (m * L + l) * K);
     }
+    r = MaterialRows();
   }
-  entries.clear();
 
   // Names, descriptions and the statistics tables.
-  std::string title = fileName.substr(fileName.find_last_of("/\\") + 1);
-  st.studyTitle = title;
+  st.studyTitle = fileName.substr(fileName.find_last_of("/\\") + 1);
   st.labName = Table<std::string, 1>({st.labCount}, "");
   st.matDescription = Table<std::string, 1>({st.matCount}, "");
   for (size_t l = 0; l < L; ++l) st.labName(l + 1) = std::move(labs.names()[l]);

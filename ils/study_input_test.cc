@@ -258,8 +258,10 @@ TEST(StudyInput, CsvRefusalsNameThePlace) {
       sparse += std::to_string(i) + ",M" + std::to_string(j) + ",32000,1\n";
   Study big;
   Status tooBig = loadResultsCsv(dir.put("t.csv", sparse), "t.csv", big);
-  EXPECT_EQ(tooBig.message(), "t.csv: 40 materials x 40 laboratories x 32000 replicates is more "
-                              "than the 50000000 results a table may span");
+  // Found on the row where the table would grow past the limit, before it takes the memory.
+  EXPECT_EQ(tooBig.message(),
+            "t.csv:1527: materials x laboratories x replicates come to more than 50000000 "
+            "results");
   Study s;
   Status missing = loadResultsCsv(dir.path() + "/none.csv", "none.csv", s);
   EXPECT_FALSE(missing.ok());
@@ -300,6 +302,64 @@ TEST(StudyInput, InputByExtension) {
   ASSERT_TRUE(loadStudyInput(mem, "study1", t).ok());
   EXPECT_EQ(t.studyTitle, ref::kTitle);
   EXPECT_TRUE(err.str().empty());  // no bar when standard error is not a terminal
+}
+
+}  // namespace
+}  // namespace ils::cli
+
+namespace ils::cli {
+namespace {
+
+// A Plan B study of one material with duplicates: 3 laboratories, 2 replicates, each the
+// average of two duplicate results.
+TEST(StudyInput, PlanBStatisticsByHand) {
+  Study s;
+  s.matCount = 1;
+  s.labCount = 3;
+  s.repCount = 2;
+  s.dupMode = DupMode::PlanB;
+  s.setUp();
+  s.studyTitle = "Plan B";
+  s.matDups(1) = -1;
+  const float dup[3][2][2] = {{{10, 12}, {11, 13}}, {{12, 12}, {13, 15}}, {{14, 14}, {15, 17}}};
+  for (int l = 1; l <= 3; ++l)
+    for (int k = 1; k <= 2; ++k) {
+      for (int d = 1; d <= 2; ++d) s.dupResult(1, l, k, d) = dup[l - 1][k - 1][d - 1];
+      s.result(1, l, k) = (dup[l - 1][k - 1][0] + dup[l - 1][k - 1][1]) / 2;
+    }
+  s.admFile = "PLANB.ADM";
+  MemFileSystem files;
+  files.put("PLANB.ADM", admBytes(s));
+  files.put("PLANB.DTA", dtaBytes(s));
+  IlsRun r = runArgs(files, {"stats", "PLANB", "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string header, row;
+  std::getline(lines, header);
+  std::getline(lines, row);
+  if (!row.empty() && row.back() == '\r') row.pop_back();
+  EXPECT_EQ(header.substr(header.find(",R_rel_percent")),
+            ",R_rel_percent,s_mat,F_mat,F_df1,F_df2\r");
+  std::vector<double> v;
+  std::stringstream cells(row);
+  for (std::string c; std::getline(cells, c, ',');) {
+    char* end = nullptr;
+    const double x = std::strtod(c.c_str(), &end);
+    v.push_back(c.empty() || *end != '\0' ? NAN : x);  // the texts are not numbers
+  }
+  ASSERT_EQ(v.size(), 23u);
+  // Cell 1: mean 11.5, s = |11 - 12| / sqrt 2.
+  EXPECT_NEAR(v[4], 11.5, 1e-9);
+  EXPECT_NEAR(v[5], std::sqrt(0.5), 1e-9);
+  // Material: mean 13.1667; s(min)^2 = D / (2pn) = 16 / 12; s(mat)^2 = sp^2 - vd / 2 with
+  // sp^2 = 1.5; s(R)^2 = sx^2 - sp^2 / n + vd / 2 = 3.0833 - 0.75 + 0.6667 = 3.
+  EXPECT_NEAR(v[13], 39.5 / 3, 1e-9);
+  EXPECT_NEAR(v[15], std::sqrt(16.0 / 12), 1e-9);
+  EXPECT_NEAR(v[16], std::sqrt(3.0), 1e-9);
+  EXPECT_NEAR(v[19], std::sqrt(1.5 - 16.0 / 24), 1e-9);
+  EXPECT_NEAR(v[20], 2.25, 1e-9);  // F = (2 s(mat)^2 + s(min)^2) / s(min)^2
+  EXPECT_EQ(v[21], 3);             // p (n - 1)
+  EXPECT_EQ(v[22], 6);             // n p
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "common/console/scripted_console.h"
+#include "ils/app.h"
 #include "study/study.h"
 #include "study/study_files.h"
 #include "tests/reference_study.h"
@@ -72,6 +75,44 @@ inline std::string referenceCsv() {
     }
   }
   return csv;
+}
+
+// One run of the program in-process on `files`.
+struct IlsRun {
+  int status;
+  std::string out, err;
+};
+inline IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
+  args.insert(args.begin(), "ils");
+  std::ostringstream out, err;
+  CommandIo io{out, err, files};
+  const int status = runIls(args, io);
+  return {status, out.str(), err.str()};
+}
+
+// The date the tests' reports carry: 23 December 2026, noon UTC, for ils as SOURCE_DATE_EPOCH.
+inline constexpr const char* kEpoch = "1798027200";
+inline constexpr Date kDate{12, 23, 2026};
+
+// The printer's bytes as a terminal shows them: line feeds; a form-feed line an empty line
+// between sheets, none at the end.
+inline std::string onTerminal(const std::string& printed) {
+  std::string out;
+  size_t start = 0;
+  bool sheetEnded = false;
+  while (start < printed.size()) {
+    size_t end = printed.find("\r\n", start);
+    if (end == std::string::npos) end = printed.size();
+    const std::string line = printed.substr(start, end - start);
+    if (line == "\f") {
+      sheetEnded = true;
+    } else {
+      out += (sheetEnded ? "\n" : "") + line + "\n";
+      sheetEnded = false;
+    }
+    start = end + 2;
+  }
+  return out;
 }
 
 // A directory of its own under the test's temporary directory, removed with its files.

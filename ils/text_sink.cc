@@ -6,7 +6,7 @@
 
 namespace ils::cli {
 
-bool StreamPrinterSink::write(std::string_view bytes) {
+Status StreamPrinterSink::write(std::string_view bytes) {
   for (char c : bytes) {
     if (c == '\n') {
       endLine();
@@ -14,22 +14,28 @@ bool StreamPrinterSink::write(std::string_view bytes) {
       line_.push_back(c);
     }
   }
-  return out_.good();
+  return out_.good() ? Status::success() : Status::failure("the output could not be written");
 }
 
 void StreamPrinterSink::endLine() {
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_ != "\f") out_ << line_ << '\n';
+  if (line_ == "\f") {
+    sheetEnded_ = true;
+  } else {
+    if (sheetEnded_) out_ << '\n';
+    sheetEnded_ = false;
+    out_ << line_ << '\n';
+  }
   line_.clear();
 }
 
-bool StreamPrinterSink::close() {
+Status StreamPrinterSink::close() {
   if (!line_.empty()) {
-    if (line_ != "\f" && line_ != "\r") out_ << line_;
+    if (line_ != "\f" && line_ != "\r") out_ << (sheetEnded_ ? "\n" : "") << line_;
     line_.clear();
   }
   out_.flush();
-  return out_.good();
+  return out_.good() ? Status::success() : Status::failure("the output could not be written");
 }
 
 Date reportDate() {

@@ -1,6 +1,7 @@
 // Printed reports on a terminal or in a pipe: the printer's bytes written to a stream with
-// line feeds for line ends, and without the lines that hold only a form feed (the end of a
-// report or of a sheet), which a terminal cannot show as a new page.
+// line feeds for line ends. A line that holds only a form feed (the end of a report or of a
+// sheet) cannot start a new page there: it becomes an empty line between the sheets, and is
+// left out at the end of the output.
 #pragma once
 
 #include <ctime>
@@ -16,15 +17,16 @@ namespace ils::cli {
 class StreamPrinterSink : public PrinterSink {
  public:
   explicit StreamPrinterSink(std::ostream& out) : out_(out) {}
-  bool open() override { return true; }
-  bool write(std::string_view bytes) override;
-  // Writes out the last line when it has no line end; false when the stream failed.
-  [[nodiscard]] bool close() override;
+  Status open() override { return Status::success(); }
+  Status write(std::string_view bytes) override;
+  // Writes out the last line when it has no line end; a failure when the stream failed.
+  Status close() override;
 
  private:
   void endLine();
   std::ostream& out_;
   std::string line_;
+  bool sheetEnded_ = false;  // a form-feed line came after the last line written
 };
 
 // The date a report is headed with: today's local date, or the date of SOURCE_DATE_EPOCH

@@ -131,7 +131,8 @@ void runIlseval(Console& con, EvalData& d) {
         predictionTable(con, d);
         break;
       case 6:
-        printResults(con, d);
+        // A failed printout has been told on the screen; the results stay for another try.
+        static_cast<void>(printResults(con, d));
         break;
       case 7:
         // A store that failed has been shown; the data stay for another try.

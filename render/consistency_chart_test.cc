@@ -212,7 +212,7 @@ TEST(ConsistencyChart, LargeStudyStaysReadable) {
     ASSERT_TRUE(pdf.ok());
     if (render_test::haveTool("pdfinfo")) {
       render_test::TempDir dir;
-      ASSERT_EQ(writeRendered(dir.file("h.pdf"), pdf), "");
+      ASSERT_EQ(writeRendered(dir.file("h.pdf"), pdf), Status::success());
       std::string info = render_test::run("pdfinfo '" + dir.file("h.pdf") + "'");
       EXPECT_NE(info.find("Pages:           " + std::to_string(layout.pages.size())),
                 std::string::npos)

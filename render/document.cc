@@ -212,11 +212,11 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
   return out;
 }
 
-std::string writeRendered(const std::string& path, const Rendered& rendered) {
-  if (!rendered.ok()) return rendered.error;
+Status writeRendered(const std::string& path, const Rendered& rendered) {
+  if (!rendered.ok()) return Status::failure(rendered.error);
   DiskFileSystem disk;
-  std::string err = disk.write(path, rendered.bytes);
-  return err.empty() ? "" : path + ": " + err;
+  const Status written = disk.write(path, rendered.bytes);
+  return written.ok() ? written : Status::failure(path + ": " + written.message());
 }
 
 }  // namespace ils

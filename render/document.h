@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform/result.h"
+
 namespace ils {
 
 enum class Paper { A4, Letter };
@@ -76,7 +78,8 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
                      std::optional<int64_t> epoch,
                      const std::function<void(cairo_t*, int)>& draw);
 
-// Writes bytes to `path` through a temporary file and a rename; "" or the reason it failed.
-std::string writeRendered(const std::string& path, const Rendered& rendered);
+// Writes bytes to `path` through a temporary file and a rename; a failure names the file and
+// the reason (or carries the rendering's own error).
+Status writeRendered(const std::string& path, const Rendered& rendered);
 
 }  // namespace ils

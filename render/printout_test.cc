@@ -92,7 +92,7 @@ TEST(RenderPrintoutPdf, TextComesBackPageByPage) {
     ASSERT_TRUE(pdf.ok()) << pdf.error;
     TempDir dir;
     const std::string path = dir.file("report.pdf");
-    ASSERT_EQ(writeRendered(path, pdf), "");
+    ASSERT_EQ(writeRendered(path, pdf), Status::success());
     int status = 0;
     run("qpdf --check '" + path + "' >/dev/null 2>&1", &status);
     EXPECT_EQ(status, 0) << "qpdf --check fails";
@@ -186,7 +186,7 @@ TEST(RenderPrintoutPdf, EmptyPrintoutIsOneBlankPage) {
   EXPECT_EQ(pdf.bytes.compare(0, 5, "%PDF-"), 0);
   if (!haveTool("pdfinfo")) return;
   TempDir dir;
-  ASSERT_EQ(writeRendered(dir.file("e.pdf"), pdf), "");
+  ASSERT_EQ(writeRendered(dir.file("e.pdf"), pdf), Status::success());
   EXPECT_NE(run("pdfinfo '" + dir.file("e.pdf") + "'").find("Pages:           1"),
             std::string::npos);
 }

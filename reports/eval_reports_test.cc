@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
 #include "eval/model_test_data.h"
 #include "reports/eval_prediction_table.h"
 #include "reports/eval_results.h"

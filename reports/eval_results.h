@@ -2,12 +2,11 @@
 #pragma once
 
 #include "common/console/printer.h"
+#include "common/platform/date.h"
 #include "eval/eval_data.h"
 #include "eval/general_fit.h"
 
 namespace ils {
-
-struct Date;  // common/console/console.h
 
 // Prints, after the heading, the constant and the relative section when calculated and, when
 // the general model was calculated, its sections for the reproducibility SD, the index and

@@ -8,12 +8,12 @@ namespace ils {
 namespace {
 
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 
 // The list starts on the line after the heading (which the caller prints) and ends with the
 // form-feed line.
 TEST(LabListText, AlphabeticalWithoutAConsole) {
-  Study s = makeStudy(1, 2, 2);
+  Study s = makeTitledStudy(1, 2, 2);
   s.coordinator = "J. Smith";
   s.labName(1) = "The Zeta Lab";
   s.labName(2) = "Acme";
@@ -34,7 +34,7 @@ TEST(LabListText, SortEdgeCases) {
            {{"the", "THE X", "Thex"}, {"Thex", "X", "the"}},
            {{"b2", "a1", "b1", "a2", "B"}, {"B", "a1", "a2", "b2", "b1"}},
            {{"Only"}, {"Only"}}}) {
-    Study s = makeStudy(1, static_cast<int>(c.names.size()), 2);
+    Study s = makeTitledStudy(1, static_cast<int>(c.names.size()), 2);
     for (size_t i = 0; i < c.names.size(); ++i) s.labName(static_cast<int>(i) + 1) = c.names[i];
     EXPECT_EQ(alphabeticalLabNames(s), c.sorted);
   }

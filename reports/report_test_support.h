@@ -1,49 +1,24 @@
-// Helpers for the tests of the printed texts: a printer whose bytes are kept, a study with its
-// tables set up, and the expected text as CR LF lines.
+// Helpers for the tests of the printed texts: a begun printer whose bytes are kept, the shared
+// study fixture (makeTitledStudy), and the expected text as CR LF lines.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
 #include "common/console/printer.h"
-#include "common/platform/printer_sink.h"
+#include "common/platform/test_fakes.h"
 #include "study/study.h"
+#include "tests/study_fixture.h"
 
 namespace ils::testing {
 
-class StringSink : public PrinterSink {
- public:
-  bool open() override { return true; }
-  bool write(std::string_view bytes) override {
-    bytes_ += bytes;
-    return true;
-  }
-  bool close() override { return true; }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
-// A begun printer on a StringSink.
+// A begun printer on a captured printer (common/platform/test_fakes.h).
 struct CapturedPrintout {
-  CapturedPrintout() { printer.begin(); }
-  StringSink sink;
+  CapturedPrintout() { (void)printer.begin(); }  // a captured printer is ready unless told
+  CapturedPrinter sink;
   Printer printer{sink};
-  const std::string& bytes() const { return sink.bytes(); }
+  const std::string& bytes() const { return sink.bytes; }
 };
-
-// A study titled "STUDY" with its tables created.
-inline Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.studyTitle = "STUDY";
-  s.setUp();
-  return s;
-}
 
 // Each text followed by CR LF.
 inline std::string lines(std::initializer_list<std::string> ls) {

@@ -19,7 +19,7 @@ TEST(MaterialStatsBlockText, LabCountPlusTenLines) {
   for (Case c : {Case{3, 2, 0, false, true}, Case{1, 6, 0, false, true},
                  Case{4, 5, 0, false, false}, Case{2, 2, -1, true, true},
                  Case{2, 2, -1, false, true}, Case{3, 3, 1, true, false}}) {
-    Study s = testing::makeStudy(1, c.labs, c.reps, c.dupMode);
+    Study s = testing::makeTitledStudy(1, c.labs, c.reps, c.dupMode);
     s.matDups(1) = c.dups ? -1 : 0;
     for (int l = 1; l <= c.labs; ++l) s.cellMean(1, l) = c.withData ? 10.0 : kMissingValue;
     testing::CapturedPrintout out;

@@ -1,6 +1,6 @@
 #include "reports/stats_text.h"
 
-#include "common/console/screen.h"
+#include "common/platform/columns.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/power_of_ten.h"
 #include "study/material_stats.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace ils {
 
@@ -36,36 +37,23 @@ int16_t flagFor(int16_t pct, int16_t crit) {
   return 0;
 }
 
-}  // namespace
-
-bool computeMaterialStats(Study& s, int m) {
-  const int L = s.labCount > 0 ? s.labCount : 0;
-  const int n = s.repCount;
-  if (m < 1 || m > s.matCount || n < 2) return false;  // set-up guarantees n >= 2
-  const bool dups = s.dupMode != DupMode::None && s.matDups(m) != 0;
-  const size_t row = static_cast<size_t>(m - 1) * L;      // first (m, l) element
-  const size_t cellRow = row * static_cast<size_t>(n);    // first (m, l, k) element
-
-  const float* res = s.result.raw().data() + cellRow;
-  const float* scaled = s.scaledResult.raw().data() + cellRow;
-  double* mean = s.cellMean.raw().data() + row;
-  double* sd = s.cellSD.raw().data() + row;
-  double* dev = s.cellDev.raw().data() + row;
-  int16_t* hPct = s.hPct.raw().data() + row;
-  int16_t* kPct = s.kPct.raw().data() + row;
-  int16_t* hFlag = s.hFlag.raw().data() + row;
-  int16_t* kFlag = s.kFlag.raw().data() + row;
-  const double missing = kMissingValue;
-
-  // 1. Cells: a cell is present when its first result is not the missing value.
+// Step 1, the cells: a cell is present when its first result is not the missing value. Writes
+// cellMean and cellSD of every laboratory and labsUsed; returns p, the laboratories with data.
+int cellStatistics(Study& s, int m, int L, int n) {
+  const std::span<const float> res = s.result.slice(m);
+  const std::span<const float> scaled = s.scaledResult.slice(m);
+  const std::span<double> mean = s.cellMean.slice(m);
+  const std::span<double> sd = s.cellSD.slice(m);
+  const size_t reps = static_cast<size_t>(n);
   int p = 0;
   for (int l = 0; l < L; ++l) {
-    const float* x = scaled + static_cast<size_t>(l) * n;
-    if (res[static_cast<size_t>(l) * n] == kMissingValue) {
-      mean[l] = missing;
-      sd[l] = missing;
+    const size_t first = static_cast<size_t>(l) * reps;
+    if (res[first] == kMissingValue) {
+      mean[l] = kMissingValue;
+      sd[l] = kMissingValue;
       continue;
     }
+    const std::span<const float> x = scaled.subspan(first, reps);
     double sum = 0;
     for (int k = 0; k < n; ++k) sum += x[k];
     const double avg = sum / n;
@@ -79,96 +67,134 @@ bool computeMaterialStats(Study& s, int m) {
     ++p;
   }
   s.labsUsed(m) = toInt16(p);
+  return p;
+}
 
-  // 2.-5. Material mean, deviations, between-cell and pooled within-cell variances.
+// What the spreads of the cells give the later steps.
+struct Spreads {
+  int p = 0;          // laboratories with data
+  bool between = false;  // two or more of them: the cell averages have a spread
+  double sx2 = 0;     // between-cell variance Sx²
+  double sp2 = 0;     // pooled within-cell variance Sp²
+  double sp = 0;      // its root
+};
+
+// Steps 2 to 5: the material mean, the deviations of the cell averages, the between-cell and
+// the pooled within-cell variance. Writes matMean, cellDev and sCellMeans.
+Spreads spreads(Study& s, int m, int L, int p) {
+  const std::span<const double> mean = s.cellMean.slice(m);
+  const std::span<const double> sd = s.cellSD.slice(m);
+  const std::span<double> dev = s.cellDev.slice(m);
   double sumMeans = 0, sumDev2 = 0, sumSd2 = 0;
   for (int l = 0; l < L; ++l)
-    if (mean[l] != missing) sumMeans += mean[l];
+    if (mean[l] != kMissingValue) sumMeans += mean[l];
   const double matMean = p > 0 ? sumMeans / p : kMissingValue;
   for (int l = 0; l < L; ++l) {
-    if (mean[l] != missing) {
+    if (mean[l] != kMissingValue) {
       dev[l] = mean[l] - matMean;
       sumDev2 += dev[l] * dev[l];
     } else {
-      dev[l] = missing;
+      dev[l] = kMissingValue;
     }
-    if (sd[l] != missing) sumSd2 += sd[l] * sd[l];
+    if (sd[l] != kMissingValue) sumSd2 += sd[l] * sd[l];
   }
-  const bool between = p > 1;  // a spread of the cell averages needs two laboratories
-  const double sx2 = between ? sumDev2 / (p - 1) : 0;
-  const double sp2 = p > 0 ? sumSd2 / p : 0;
-  const double sp = std::sqrt(sp2);
+  Spreads v;
+  v.p = p;
+  v.between = p > 1;  // a spread of the cell averages needs two laboratories
+  v.sx2 = v.between ? sumDev2 / (p - 1) : 0;
+  v.sp2 = p > 0 ? sumSd2 / p : 0;
+  v.sp = std::sqrt(v.sp2);
   s.matMean(m) = matMean;
-  s.sCellMeans(m) = between ? std::sqrt(sx2) : kMissingValue;
+  s.sCellMeans(m) = v.between ? std::sqrt(v.sx2) : kMissingValue;
+  return v;
+}
 
-  // 6. and 7. s(min), s(mat) or the day-to-day s(r), s(R).
+// Steps 6 and 7 for a material without duplicates: s(min) is the pooled sp, s(R) never below it.
+void precisionWithoutDuplicates(Study& s, int m, int n, const Spreads& v) {
   const double fac = static_cast<double>(n - 1) / n;
   double sMin = kMissingValue, sR = kMissingValue;
-  if (!dups) {
-    if (p > 0) sMin = sp;
-    if (between) {
-      const double t = std::sqrt(sx2 + fac * sp2);
-      sR = sMin < t ? t : sMin;
-    }
-  } else {
-    const double scale = powerOfTen(-s.scalePower(m));
-    const float* d = s.dupResult.raw().data() + cellRow * 2;
-    double dsum = 0;
-    for (size_t i = 0, end = static_cast<size_t>(L) * n; i < end; ++i, d += 2) {
-      if (d[0] == kMissingValue) continue;
-      const float diff = d[0] - d[1];
-      const double v = diff * scale;
-      dsum += v * v;
-    }
-    double matDay = kMissingValue;
-    if (p > 0) {
-      const double vd = dsum / (2 * p * n);
-      sMin = std::sqrt(vd);
-      if (s.dupMode == DupMode::DayToDay) {
-        const double y = sp2 + vd / 2;
-        matDay = y < vd ? std::sqrt(vd) : std::sqrt(y);
-        if (between) {
-          const double t = std::sqrt(sx2 + fac * sp2 + vd / 2);
-          sR = matDay < t ? t : matDay;
-        }
-      } else {
-        const double y = sp2 - vd / 2;
-        matDay = y < 0 ? 0 : std::sqrt(y);
-        if (between) {
-          const double rad = sx2 - sp2 / n + vd / 2;
-          if (rad < 0) {
-            sR = sMin;  // T below s(min): s(R) takes its floor
-          } else {
-            const double t = std::sqrt(rad);
-            sR = sMin < t ? t : sMin;
-          }
-        }
-      }
-    }
-    s.sMatDay(m) = matDay;
+  if (v.p > 0) sMin = v.sp;
+  if (v.between) {
+    const double t = std::sqrt(v.sx2 + fac * v.sp2);
+    sR = sMin < t ? t : sMin;
   }
   s.sMin(m) = sMin;
   s.sR(m) = sR;
+}
 
-  // 8. F(mat), in a Plan B study for every material.
-  if (s.dupMode == DupMode::PlanB) {
-    s.fMatUndefined(m) = 0;
-    if (sMin == 0 || isMissingValue(sMin)) {
-      s.fMatUndefined(m) = -1;
-    } else {
-      const double day = s.sMatDay(m);
-      s.fMat(m) = (2 * day * day + sMin * sMin) / (sMin * sMin);
-    }
-    s.fDf1(m) = toInt16(static_cast<long>(p) * (n - 1));
-    s.fDf2(m) = toInt16(static_cast<long>(n) * p);
+// Steps 6 and 7 for a material with duplicates: s(min) from the differences of the duplicates
+// (unscaled, so scaled here by 10^-E); s(mat) in a Plan B study or the day-to-day s(r); s(R).
+void precisionWithDuplicates(Study& s, int m, int L, int n, const Spreads& v) {
+  const double fac = static_cast<double>(n - 1) / n;
+  const double scale = powerOfTen(-s.scalePower(m));
+  const std::span<const float> dup = s.dupResult.slice(m);  // (l, k, d), d = 1, 2 adjacent
+  double dsum = 0;
+  for (size_t i = 0, pairs = static_cast<size_t>(L) * n; i < pairs; ++i) {
+    const float d1 = dup[2 * i];
+    if (d1 == kMissingValue) continue;
+    const float diff = d1 - dup[2 * i + 1];
+    const double x = diff * scale;
+    dsum += x * x;
   }
+  double sMin = kMissingValue, sR = kMissingValue, matDay = kMissingValue;
+  if (v.p > 0) {
+    const double vd = dsum / (2 * v.p * n);
+    sMin = std::sqrt(vd);
+    if (s.dupMode == DupMode::DayToDay) {
+      const double y = v.sp2 + vd / 2;
+      matDay = y < vd ? std::sqrt(vd) : std::sqrt(y);
+      if (v.between) {
+        const double t = std::sqrt(v.sx2 + fac * v.sp2 + vd / 2);
+        sR = matDay < t ? t : matDay;
+      }
+    } else {
+      const double y = v.sp2 - vd / 2;
+      matDay = y < 0 ? 0 : std::sqrt(y);
+      if (v.between) {
+        const double rad = v.sx2 - v.sp2 / n + vd / 2;
+        if (rad < 0) {
+          sR = sMin;  // T below s(min): s(R) takes its floor
+        } else {
+          const double t = std::sqrt(rad);
+          sR = sMin < t ? t : sMin;
+        }
+      }
+    }
+  }
+  s.sMatDay(m) = matDay;
+  s.sMin(m) = sMin;
+  s.sR(m) = sR;
+}
 
-  // 9. 100h and 100k: k relates a cell's standard deviation to the pooled one, sp, also for
-  // a material with duplicates.
+// Step 8, in a Plan B study for every material: F(mat) and its degrees of freedom.
+void planBRatio(Study& s, int m, int n, int p) {
+  const double sMin = s.sMin(m);
+  s.fMatUndefined(m) = 0;
+  if (sMin == 0 || isMissingValue(sMin)) {
+    s.fMatUndefined(m) = -1;
+  } else {
+    const double day = s.sMatDay(m);
+    s.fMat(m) = (2 * day * day + sMin * sMin) / (sMin * sMin);
+  }
+  s.fDf1(m) = toInt16(static_cast<long>(p) * (n - 1));
+  s.fDf2(m) = toInt16(static_cast<long>(n) * p);
+}
+
+// Steps 9 and 10: 100h and 100k, and their flags against the critical values of row
+// min(p, 30). k relates a cell's standard deviation to the pooled one, sp, also for a material
+// with duplicates. Returns true when fewer than three laboratories have data (every flag -1).
+bool consistencyFlags(Study& s, int m, int L, int n, const Spreads& v) {
+  const std::span<const double> mean = s.cellMean.slice(m);
+  const std::span<const double> sd = s.cellSD.slice(m);
+  const std::span<const double> dev = s.cellDev.slice(m);
+  const std::span<int16_t> hPct = s.hPct.slice(m);
+  const std::span<int16_t> kPct = s.kPct.slice(m);
+  const std::span<int16_t> hFlag = s.hFlag.slice(m);
+  const std::span<int16_t> kFlag = s.kFlag.slice(m);
   const double a = s.sCellMeans(m);
-  const double b = p > 0 ? sp : kMissingValue;
+  const double b = v.p > 0 ? v.sp : kMissingValue;
   for (int l = 0; l < L; ++l) {
-    if (mean[l] != missing) {
+    if (mean[l] != kMissingValue) {
       hPct[l] = percentOf(dev[l], a);
       kPct[l] = percentOf(sd[l], b);
     } else {
@@ -177,12 +203,11 @@ bool computeMaterialStats(Study& s, int m) {
     }
   }
 
-  // 10. Flags against the critical values of row min(p, 30).
-  const bool tooFew = p < 3;
-  const int c = p > 30 ? 30 : p;
+  const bool tooFew = v.p < 3;
+  const int c = v.p > 30 ? 30 : v.p;
   const bool kColumn = n >= 2 && n <= 10;
   for (int l = 0; l < L; ++l) {
-    if (tooFew || mean[l] == missing) {
+    if (tooFew || mean[l] == kMissingValue) {
       hFlag[l] = -1;
       kFlag[l] = -1;
       continue;
@@ -190,8 +215,23 @@ bool computeMaterialStats(Study& s, int m) {
     hFlag[l] = flagFor(hPct[l], s.hCrit[c]);
     kFlag[l] = kColumn ? flagFor(kPct[l], s.kCrit[c][n]) : int16_t{-1};
   }
+  return tooFew;
+}
 
-  // 11.
+}  // namespace
+
+bool computeMaterialStats(Study& s, int m) {
+  const int L = s.labCount > 0 ? s.labCount : 0;
+  const int n = s.repCount;
+  if (m < 1 || m > s.matCount || n < 2) return false;  // set-up guarantees n >= 2
+  const int p = cellStatistics(s, m, L, n);
+  const Spreads v = spreads(s, m, L, p);
+  if (s.dupMode != DupMode::None && s.matDups(m) != 0)
+    precisionWithDuplicates(s, m, L, n, v);
+  else
+    precisionWithoutDuplicates(s, m, n, v);
+  if (s.dupMode == DupMode::PlanB) planBRatio(s, m, n, p);
+  const bool tooFew = consistencyFlags(s, m, L, n, v);
   s.statsAvailable = true;
   s.statsChanged = true;
   return tooFew;

@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "study/scaled_results.h"
+#include "tests/study_fixture.h"
 
 namespace ils {
 namespace {
 
 using Cells = std::vector<std::vector<float>>;  // per laboratory, its replicate results
 
-Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.setUp();
-  return s;
-}
+using testing::makeStudy;
 
 // Puts the results of material m; an empty laboratory row stays missing.
 void putResults(Study& s, int m, const Cells& labs) {

@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "study/material_stats.h"
+#include "tests/study_fixture.h"
 
 namespace ils {
 namespace {
 
-Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.setUp();
-  return s;
-}
+using testing::makeStudy;
 
 TEST(ScaledResults, ExponentFromTheLargestResult) {
   struct Case {

@@ -6,26 +6,14 @@
 
 #include "study/material_stats.h"
 #include "study/scaled_results.h"
+#include "tests/study_fixture.h"
 
 namespace ils {
 namespace {
 
 const char* const kEnd = "\x1a";
 
-Study makeStudy(int mats, int labs, int reps, int dupMode) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.setUp();
-  s.baseName = "C:\\ILSWORK\\STUDY1";
-  s.admFile = s.baseName + ".ADM";
-  s.dtaFile = s.baseName + ".DTA";
-  s.cmtFile = s.baseName + ".CMT";
-  s.staFile = s.baseName + ".STA";
-  return s;
-}
+using testing::makeStoredStudy;
 
 bool startsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
@@ -45,7 +33,7 @@ int countLines(const std::string& bytes) {
 // --- Writers against bytes written by hand ---
 
 TEST(StudyFiles, AdmWithoutDuplicates) {
-  Study s = makeStudy(2, 3, 2, 0);
+  Study s = makeStoredStudy(2, 3, 2, 0);
   s.studyTitle = "Copper in steel";
   s.matDescription(1) = "Steel 1, low";
   s.matDescription(2) = "";
@@ -67,7 +55,7 @@ TEST(StudyFiles, AdmWithoutDuplicates) {
 }
 
 TEST(StudyFiles, AdmPlanBWithDuplicatesForMaterialAOnly) {
-  Study s = makeStudy(2, 3, 2, -1);
+  Study s = makeStoredStudy(2, 3, 2, -1);
   s.studyTitle = "T";
   s.matDescription(1) = "A";
   s.matDescription(2) = "B";
@@ -80,13 +68,13 @@ TEST(StudyFiles, AdmPlanBWithDuplicatesForMaterialAOnly) {
 }
 
 TEST(StudyFiles, DoubleQuoteInATextIsStoredAsApostropheSoTheFileStaysReadable) {
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   s.studyTitle = "Pipe 12\" wide";
   EXPECT_TRUE(startsWith(admBytes(s), "\"Pipe 12' wide\",1,1,2,0\r\n"));
 }
 
 TEST(StudyFiles, DtaResultsAndPlaceholders) {
-  Study s = makeStudy(1, 2, 2, 0);
+  Study s = makeStoredStudy(1, 2, 2, 0);
   s.result(1, 1, 1) = 12.5f;
   s.resultText(1, 1, 1) = text12("12.5");
   s.result(1, 2, 2) = 0.001f;
@@ -99,7 +87,7 @@ TEST(StudyFiles, DtaResultsAndPlaceholders) {
 }
 
 TEST(StudyFiles, DtaDuplicatesComeFirstForEveryMaterial) {
-  Study s = makeStudy(2, 3, 2, -1);
+  Study s = makeStoredStudy(2, 3, 2, -1);
   s.matDups(1) = -1;
   s.dupResult(1, 1, 1, 2) = -3.25f;
   s.dupResultText(1, 1, 1, 2) = text12("-3.25");
@@ -112,7 +100,7 @@ TEST(StudyFiles, DtaDuplicatesComeFirstForEveryMaterial) {
 }
 
 TEST(StudyFiles, StaRecordsOfOneMaterialWithDuplicates) {
-  Study s = makeStudy(1, 1, 2, -1);
+  Study s = makeStoredStudy(1, 1, 2, -1);
   s.matDups(1) = -1;
   s.scalePower(1) = -1;
   s.labsUsed(1) = 3;
@@ -141,7 +129,7 @@ TEST(StudyFiles, StaRecordsOfOneMaterialWithDuplicates) {
 }
 
 TEST(StudyFiles, StaOfAStudyNeverCalculatedIsZerosOfTheStatedLineCount) {
-  Study s = makeStudy(2, 3, 2, 0);
+  Study s = makeStoredStudy(2, 3, 2, 0);
   const std::string bytes = staBytes(s);
   EXPECT_EQ(countLines(bytes), 28);
   EXPECT_TRUE(startsWith(bytes, "0,0,0\r\n0,0\r\n0,0,0,0\r\n0,0,0\r\n0\r\n0\r\n0,0,0,0\r\n"));
@@ -149,7 +137,7 @@ TEST(StudyFiles, StaOfAStudyNeverCalculatedIsZerosOfTheStatedLineCount) {
 }
 
 TEST(StudyFiles, CmtHoldsOneCommentPerMaterial) {
-  Study s = makeStudy(2, 1, 2, 0);
+  Study s = makeStoredStudy(2, 1, 2, 0);
   s.matComment(2) = "Lab 3 repeated\rthe test";
   EXPECT_EQ(cmtBytes(s),
             std::string("\"     (no comment)\"\r\n\"Lab 3 repeated\rthe test\"\r\n") + kEnd);
@@ -201,7 +189,7 @@ namespace {
 // A Plan B study of 3 materials (B without duplicates), 4 laboratories and 3 replicates, one
 // cell missing, with its statistics calculated.
 Study filledStudy() {
-  Study s = makeStudy(3, 4, 3, -1);
+  Study s = makeStoredStudy(3, 4, 3, -1);
   s.studyTitle = "Round trip";
   s.coordinator = "A. Coordinator";
   for (int m = 1; m <= 3; ++m) {
@@ -237,7 +225,7 @@ Study filledStudy() {
 
 TEST(StudyFiles, TheFourFilesReadBackToTheSameStudy) {
   const Study s = filledStudy();
-  Study back = makeStudy(0, 0, 0, 0);
+  Study back = makeStoredStudy(0, 0, 0, 0);
   const std::string adm = admBytes(s);
   RecordReader header(adm, s.admFile);
   ASSERT_EQ(parseAdmHeader(header, back).message(), "");

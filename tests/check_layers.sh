@@ -3,6 +3,8 @@
 # first: common/platform, common/console, common/kit, then study and eval (eval may use study),
 # reports, render, and the programs ilscalc, ilseval and ils. A layer includes its own headers
 # and those of the layers below. tests/, bench/ and fuzz/ may include anything.
+# The layers without a screen (study, eval, reports, render) must not reach the console that
+# the dialogues talk to (common/console/console.h), not even through another header.
 # Usage: check_layers.sh [source root]
 set -euo pipefail
 cd "${1:-.}"
@@ -18,6 +20,31 @@ layer_of() {
     common/kit/*) echo common/kit ;;
     study/* | eval/* | reports/* | render/* | ilscalc/* | ilseval/* | ils/*) echo "${1%%/*}" ;;
   esac
+}
+
+# The project headers a file includes, one a line.
+includes_of() {
+  grep '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$1" 2>/dev/null |
+    sed 's/^[^"]*"\([^"]*\)".*/\1/' || true
+}
+
+# Sets `chain` to the includes by which a header reaches the dialogue console, or to nothing
+# when it does not; each header is looked at once.
+declare -A reach=()
+console_chain() {
+  local header=$1 inc found=""
+  if [ -n "${reach[$header]+set}" ]; then chain=${reach[$header]}; return; fi
+  reach[$header]=""  # an include cycle ends here
+  if [ "$header" = common/console/console.h ]; then
+    found=$header
+  else
+    for inc in $(includes_of "$header"); do
+      console_chain "$inc"
+      if [ -n "$chain" ]; then found="$header -> $chain"; break; fi
+    done
+  fi
+  reach[$header]=$found
+  chain=$found
 }
 
 faults=0
@@ -37,8 +64,20 @@ while IFS= read -r -d '' file; do
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
 done < <(find common study eval reports render ilscalc ilseval ils -name '*.h' -print0 -o -name '*.cc' -print0 2>/dev/null)
 
+while IFS= read -r -d '' file; do
+  file=${file#./}
+  for inc in $(includes_of "$file"); do
+    console_chain "$inc"
+    if [ -n "$chain" ]; then
+      echo "$file: ${file%%/*} must not reach the console: $chain"
+      faults=$((faults + 1))
+      break
+    fi
+  done
+done < <(find study eval reports render -name '*.h' -print0 -o -name '*.cc' -print0 2>/dev/null)
+
 if (( faults > 0 )); then
-  echo "$faults include(s) from a layer above their own"
+  echo "$faults include(s) that break the layers"
   exit 1
 fi
 echo "every include keeps to its layer"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/console/scripted_console.h"
-#include "ils/app.h"
 #include "ils/test_study.h"
 #include "ilscalc/shell/startup.h"
 #include "tests/reference_study.h"
@@ -17,22 +16,6 @@ namespace {
 
 namespace ref = ils::reference;
 
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
-
-// 23 December 2026, noon UTC.
-constexpr const char* kEpoch = "1798027200";
-constexpr Date kDate{12, 23, 2026};
 
 // ILSCALC recalls STUDY1, calculates all materials, stores the statistics on leaving the
 // Calculate Menu, then prints the precision data summary.
@@ -53,20 +36,6 @@ IlscalcSession ilscalcCalculatesAndPrints(MemFileSystem& start) {
   }
   EXPECT_TRUE(con.scriptDone());
   return {con.memFiles().read("STUDY1.STA").value_or(""), con.printed().bytes};
-}
-
-// The printer's bytes as a terminal shows them: line feeds, no form-feed lines.
-std::string onTerminal(std::string printed) {
-  std::string out;
-  size_t start = 0;
-  while (start < printed.size()) {
-    size_t end = printed.find("\r\n", start);
-    if (end == std::string::npos) end = printed.size();
-    const std::string line = printed.substr(start, end - start);
-    if (line != "\f") out += line + "\n";
-    start = end + 2;
-  }
-  return out;
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {

@@ -10,14 +10,11 @@
 
 #include "common/console/printer.h"
 #include "common/console/screen.h"
+#include "common/platform/date.h"
 #include "common/platform/files.h"
 #include "common/platform/keys.h"
 
 namespace ils {
-
-struct Date {
-  int month = 1, day = 1, year = 2000;
-};
 
 // Thrown to end the program from any depth ("end the program" in a dialogue); the entry point
 // catches it and exits normally.

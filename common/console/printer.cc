@@ -1,27 +1,31 @@
 #include "common/console/printer.h"
 
-#include "common/console/screen.h"
+#include <utility>
+
+#include "common/platform/columns.h"
 
 namespace ils {
 
-bool Printer::begin() {
-  if (open_) (void)end();
+Status Printer::begin() {
+  if (open_) (void)end();  // a printout left open is over; a new one starts afresh
   col_ = 1;
-  failed_ = false;
-  open_ = sink_.open();
-  if (!open_) failed_ = true;
-  return open_;
+  status_ = sink_.open();
+  open_ = status_.ok();
+  return status_;
 }
 
-bool Printer::end() {
-  if (open_ && !sink_.close()) failed_ = true;
+Status Printer::end() {
+  if (open_) {
+    Status closed = sink_.close();
+    if (status_.ok()) status_ = std::move(closed);
+  }
   open_ = false;
-  return !failed_;
+  return status_;
 }
 
 void Printer::send(std::string_view bytes) {
-  if (failed_ || !open_) return;
-  if (!sink_.write(bytes)) failed_ = true;
+  if (!status_.ok() || !open_) return;
+  status_ = sink_.write(bytes);
 }
 
 void Printer::print(std::string_view text) {

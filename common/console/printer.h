@@ -13,14 +13,15 @@ class Printer {
  public:
   explicit Printer(PrinterSink& sink) : sink_(sink) {}
 
-  // Starts a printout at column 1; false when the printer is not ready.
-  bool begin();
-  // Ends the printout and releases the device; false (and failed() from then on) when the
-  // device reports a failure at the close, such as a print command that exited with an error.
-  bool end();
-  // True when a write, or the close, failed since begin(); later output of the printout is
-  // dropped.
-  bool failed() const { return failed_; }
+  // Starts a printout at column 1; fails when the printer is not ready.
+  Status begin();
+  // Ends the printout and releases the device. Fails (and failed() from then on) when the
+  // printout failed: at its start, in a write, or at the close (such as a print command that
+  // exited with an error); the failure is the first of these, with the device's message.
+  Status end();
+  // True when the open, a write, or the close failed since begin(); later output of the
+  // printout is dropped.
+  bool failed() const { return !status_.ok(); }
 
   // Writes text; a text that does not fit in the rest of the line starts a new line, and a
   // line longer than 80 columns continues on the next. A CR in the text is a line end.
@@ -38,7 +39,7 @@ class Printer {
   PrinterSink& sink_;
   int col_ = 1;
   bool open_ = false;
-  bool failed_ = false;
+  Status status_ = Status::success();  // the printout's first failure
 };
 
 }  // namespace ils

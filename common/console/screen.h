@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace ils {
+#include "common/platform/columns.h"
 
-constexpr int kRows = 25;
-constexpr int kCols = 80;
+namespace ils {
 
 class Screen {
  public:

@@ -1,8 +1,5 @@
 #include "common/console/scripted_console.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace ils {
 
 Typed::Typed(const char* text) : Typed(std::string(text)) {}
@@ -16,73 +13,6 @@ Typed::Typed(Key key) { keys.push_back(keyCode(key)); }
 Typed duringPause(Typed t) {
   t.duringPause = true;
   return t;
-}
-
-std::string MemFileSystem::key(const std::string& path) {
-  std::string k = path;
-  std::replace(k.begin(), k.end(), '\\', '/');
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return k;
-}
-
-std::optional<std::string> MemFileSystem::read(const std::string& path) {
-  auto it = files_.find(key(path));
-  if (it == files_.end()) return std::nullopt;
-  return it->second.second;
-}
-
-std::string MemFileSystem::write(const std::string& path, std::string_view bytes) {
-  if (!failWrites.empty()) return failWrites;
-  put(path, std::string(bytes));
-  return "";
-}
-
-void MemFileSystem::put(const std::string& path, std::string bytes) {
-  auto it = files_.find(key(path));
-  if (it != files_.end()) {
-    it->second.second = std::move(bytes);
-  } else {
-    std::string name = path;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    files_[key(path)] = {name, std::move(bytes)};
-  }
-}
-
-void MemFileSystem::remove(const std::string& path) { files_.erase(key(path)); }
-
-std::vector<std::string> MemFileSystem::paths() const {
-  std::vector<std::string> out;
-  for (const auto& [k, v] : files_) out.push_back(v.first);
-  return out;
-}
-
-std::vector<std::string> MemFileSystem::list(const std::string& dir, const std::string& pattern) {
-  std::string d = key(dir);
-  if (!d.empty() && d.back() != '/') d += '/';
-  std::vector<std::string> out;
-  for (const auto& [k, v] : files_) {
-    if (k.size() <= d.size() || k.compare(0, d.size(), d) != 0) continue;
-    std::string rest = v.first.substr(d.size());
-    if (rest.find('/') != std::string::npos) continue;
-    if (matchesPattern(rest, pattern)) out.push_back(rest);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-bool CapturedPrinter::open() {
-  ++opens;
-  if (notReadyOpens > 0) {
-    --notReadyOpens;
-    return false;
-  }
-  return true;
-}
-
-bool CapturedPrinter::write(std::string_view b) {
-  if (failAfter >= 0 && static_cast<long>(bytes.size() + b.size()) > failAfter) return false;
-  bytes.append(b);
-  return true;
 }
 
 ScriptedConsole::ScriptedConsole(std::vector<Typed> script) : Console(fs_, sink_) {

@@ -1,14 +1,15 @@
 // The console of tests: keys come from a script, pauses run on a virtual clock, files live in
-// memory and printed bytes are captured, so a whole dialogue runs in milliseconds.
+// memory and printed bytes are captured (common/platform/test_fakes.h), so a whole dialogue
+// runs in milliseconds.
 #pragma once
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "common/console/console.h"
+#include "common/platform/test_fakes.h"
 
 namespace ils {
 
@@ -25,40 +26,6 @@ Typed duringPause(Typed t);
 
 // Thrown when the program waits for a key after the script's last one.
 struct ScriptEnded {};
-
-// Files in memory, looked up without regard to case, with injectable write failures.
-class MemFileSystem : public FileSystem {
- public:
-  std::optional<std::string> read(const std::string& path) override;
-  std::string write(const std::string& path, std::string_view bytes) override;
-  std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
-
-  void put(const std::string& path, std::string bytes);  // places a file directly
-  void remove(const std::string& path);
-  std::vector<std::string> paths() const;  // every file, as first written
-  // When set, every write fails with this reason and changes nothing.
-  std::string failWrites;
-
- private:
-  static std::string key(const std::string& path);
-  std::map<std::string, std::pair<std::string, std::string>> files_;  // key -> (name, bytes)
-};
-
-// A printer that keeps what it was sent.
-class CapturedPrinter : public PrinterSink {
- public:
-  bool open() override;
-  bool write(std::string_view bytes) override;
-  bool close() override { return !failClose; }
-  void redirectToSerial(int port) override { redirectedTo = port; }
-
-  std::string bytes;       // everything printed, as sent
-  int notReadyOpens = 0;   // this many opens report "not ready" before one succeeds
-  long failAfter = -1;     // when >= 0, writes fail once this many bytes have been printed
-  int opens = 0;           // every open attempt
-  int redirectedTo = 0;    // serial port chosen by the printer settings, 0 = none
-  bool failClose = false;  // every close fails, as a print command that exits with an error
-};
 
 class ScriptedConsole : public Console {
  public:

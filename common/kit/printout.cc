@@ -77,15 +77,16 @@ std::string dateText(const Date& d) {
   return buf;
 }
 
-bool finishPrintout(Console& con) {
+Status finishPrintout(Console& con) {
   // The close counts too: a print command that exits with an error has not printed the report.
-  if (con.printer().end()) return true;
+  Status printed = con.printer().end();
+  if (printed.ok()) return printed;
   con.clear();
   con.locate(4, 1);
   con.printLine("The printer stopped before the end of this report, so it is not complete.");
   con.printLine("Correct the problem and print the report again.");
   touchAnyKeyToContinue(con);
-  return false;
+  return printed;
 }
 
 bool fileTest(Console& con, const std::string& path, int16_t& fileOk) {

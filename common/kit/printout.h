@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/console/console.h"
+#include "common/platform/result.h"
 
 namespace ils {
 
@@ -22,9 +23,8 @@ std::string dateText(const Date& d);
 
 // Ends a printout. When the printer failed in mid-report (the rest of the report was dropped)
 // or at its end (a print command that exited with an error), says so on the screen and waits
-// for a key, so the user knows to print it again.
-// Returns false in that case.
-bool finishPrintout(Console& con);
+// for a key, so the user knows to print it again. The failure carries the printer's message.
+Status finishPrintout(Console& con);
 
 // The file test: true when the file opens for reading. Sets fileOk to 0 when it does not.
 bool fileTest(Console& con, const std::string& path, int16_t& fileOk);

@@ -124,7 +124,8 @@ TEST(StartPrintout, EscGivesUpAPrinterThatStaysNotReady) {
   con.printer().printLine("a line of the report");
   EXPECT_EQ(con.printed().opens, 2);
   EXPECT_EQ(con.printed().bytes, "");
-  EXPECT_FALSE(finishPrintout(con));  // says the report is not complete, then a key
+  // Says the report is not complete, then a key.
+  EXPECT_EQ(finishPrintout(con), Status::failure("the printer is not ready"));
   EXPECT_TRUE(con.scriptDone());
 }
 
@@ -133,7 +134,8 @@ TEST(FinishPrintout, ReportsAPrinterThatStoppedMidReport) {
   con.printed().failAfter = 200;
   startPrintout(con, "Title");
   for (int i = 0; i < 20; ++i) con.printer().printLine("a line of a report");
-  EXPECT_FALSE(finishPrintout(con));
+  // The first failure is the printout's, with the device's message.
+  EXPECT_EQ(finishPrintout(con), Status::failure("the printer stopped after 200 bytes"));
   EXPECT_TRUE(con.scriptDone());
 
   ScriptedConsole ok({" "});
@@ -154,7 +156,7 @@ TEST(FinishPrintout, APrinterThatFailsAtTheCloseIsAnIncompletePrintout) {
   ScriptedConsole again({" ", "k"});
   again.printed().failClose = true;
   startPrintout(again, "Title");
-  EXPECT_FALSE(finishPrintout(again));
+  EXPECT_EQ(finishPrintout(again), Status::failure("the print command exited with status 1"));
   EXPECT_TRUE(again.scriptDone());
 }
 

@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "common/console/printer.h"
+#include "common/platform/date.h"
 
 namespace ils {
-
-struct Date;  // common/console/console.h
 
 // Prints the date "MM-DD-YYYY" at column 60, "An Interlaboratory Study of" at column 26 and
 // the title centred (titleColumn), each on its own line. The printer has begun; the report

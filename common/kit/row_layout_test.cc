@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/console/scripted_console.h"
-
 namespace ils {
 namespace {
 
@@ -33,22 +31,6 @@ TEST(LayOutRow, PartsAtTheirColumnsOrPushedRight) {
        {std::string(79, 'x'), std::string(21, 'x')}},
   };
   for (const LayoutCase& c : cases) EXPECT_EQ(layOutRow(c.parts), c.lines) << c.what;
-}
-
-TEST(ListArea, CountsTheRowsEachRowTakes) {
-  ScriptedConsole con;
-  ListArea area(con, 6, 8);
-  area.write({"one", "one, continued"});
-  EXPECT_TRUE(area.fits(1));
-  EXPECT_FALSE(area.fits(2));
-  area.write({"two"});
-  EXPECT_EQ(area.used(), 3);
-  EXPECT_EQ(con.screen().rowTrimmed(6), "one");
-  EXPECT_EQ(con.screen().rowTrimmed(7), "one, continued");
-  EXPECT_EQ(con.screen().rowTrimmed(8), "two");
-  area.newPage();
-  area.write({"three"});
-  EXPECT_EQ(con.screen().rowTrimmed(6), "three");
 }
 
 }  // namespace

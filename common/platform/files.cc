@@ -61,7 +61,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-std::string reason(int err) { return std::strerror(err); }
+Status failure(int err) { return Status::failure(std::strerror(err)); }
 
 }  // namespace
 
@@ -141,9 +141,9 @@ std::optional<std::string> DiskFileSystem::read(const std::string& path) {
   return bytes;
 }
 
-std::string DiskFileSystem::write(const std::string& path, std::string_view bytes) {
+Status DiskFileSystem::write(const std::string& path, std::string_view bytes) {
   std::string target = resolve(path);
-  if (target.empty() || target.back() == '/') return reason(EISDIR);
+  if (target.empty() || target.back() == '/') return failure(EISDIR);
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -152,7 +152,7 @@ std::string DiskFileSystem::write(const std::string& path, std::string_view byte
   mode_t mode = 0;
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return reason(EISDIR);
+    if (S_ISDIR(st.st_mode)) return failure(EISDIR);
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -162,14 +162,14 @@ std::string DiskFileSystem::write(const std::string& path, std::string_view byte
 
   std::string tmp = dir + "." + name + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return reason(errno);
+  if (fd < 0) return failure(errno);
   int err = 0;
   if (!writeAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    return reason(err);
+    return failure(err);
   }
   // Make the rename itself durable.
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -177,7 +177,7 @@ std::string DiskFileSystem::write(const std::string& path, std::string_view byte
     ::fsync(dfd);
     ::close(dfd);
   }
-  return "";
+  return Status::success();
 }
 
 std::vector<std::string> DiskFileSystem::list(const std::string& dir, const std::string& pattern) {

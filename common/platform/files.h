@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/platform/result.h"
+
 namespace ils {
 
 class FileSystem {
@@ -16,8 +18,8 @@ class FileSystem {
   // The whole file, or nullopt when it cannot be opened for reading.
   virtual std::optional<std::string> read(const std::string& path) = 0;
   // Replaces the file with `bytes` through a temporary file in the same directory and a rename,
-  // so a failure leaves the old file intact. Returns "" on success, else the system's reason.
-  virtual std::string write(const std::string& path, std::string_view bytes) = 0;
+  // so a failure leaves the old file intact. A failure carries the system's reason.
+  virtual Status write(const std::string& path, std::string_view bytes) = 0;
   // Names of the entries of `dir` ("" = current directory) that match the DOS `pattern`
   // (for example "*.ADM"), case-insensitively, sorted. Empty when the directory is unreadable.
   virtual std::vector<std::string> list(const std::string& dir, const std::string& pattern) = 0;
@@ -36,7 +38,7 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 class DiskFileSystem : public FileSystem {
  public:
   std::optional<std::string> read(const std::string& path) override;
-  std::string write(const std::string& path, std::string_view bytes) override;
+  Status write(const std::string& path, std::string_view bytes) override;
   std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
 
   // The existing path whose components match `path` case-insensitively, or `path` itself with

@@ -119,7 +119,7 @@ TEST_F(DiskFiles, ReadFailsOnMissingFilesAndDirectories) {
 
 TEST_F(DiskFiles, WriteCreatesTheFileWithExactBytesAndNoLeftovers) {
   std::string bytes = std::string("\"T\",2,3,2,0\r\n") + '\0' + "\x1a";
-  EXPECT_EQ(disk_.write(dir_ + "\\STUDY1.ADM", bytes), "");
+  EXPECT_EQ(disk_.write(dir_ + "\\STUDY1.ADM", bytes), Status::success());
   EXPECT_EQ(slurp("STUDY1.ADM"), bytes);
   EXPECT_EQ(entries(), std::vector<std::string>{"STUDY1.ADM"});
   struct stat st;
@@ -131,17 +131,19 @@ TEST_F(DiskFiles, WriteCreatesTheFileWithExactBytesAndNoLeftovers) {
 
 TEST_F(DiskFiles, WriteReplacesAFileThatExistsUnderAnotherCase) {
   put("Work/study1.dta", "old contents that are longer");
-  EXPECT_EQ(disk_.write(dir_ + "/WORK/STUDY1.DTA", "new"), "");
+  EXPECT_EQ(disk_.write(dir_ + "/WORK/STUDY1.DTA", "new"), Status::success());
   EXPECT_EQ(entries("Work"), std::vector<std::string>{"study1.dta"});
   EXPECT_EQ(slurp("Work/study1.dta"), "new");
 }
 
 TEST_F(DiskFiles, FailedWriteGivesTheSystemReasonAndLeavesNothing) {
-  EXPECT_EQ(disk_.write(dir_ + "/NOSUCH/STUDY1.ADM", "x"), std::strerror(ENOENT));
+  EXPECT_EQ(disk_.write(dir_ + "/NOSUCH/STUDY1.ADM", "x"),
+            Status::failure(std::strerror(ENOENT)));
   put("plain", "not a directory");
-  EXPECT_EQ(disk_.write(dir_ + "/plain/STUDY1.ADM", "x"), std::strerror(ENOTDIR));
+  EXPECT_EQ(disk_.write(dir_ + "/plain/STUDY1.ADM", "x"),
+            Status::failure(std::strerror(ENOTDIR)));
   fs::create_directory(fs::path(dir_) / "STUDY1.STA");
-  EXPECT_EQ(disk_.write(dir_ + "/study1.sta", "x"), std::strerror(EISDIR));
+  EXPECT_EQ(disk_.write(dir_ + "/study1.sta", "x"), Status::failure(std::strerror(EISDIR)));
   EXPECT_EQ(entries(), (std::vector<std::string>{"STUDY1.STA", "plain"}));
   EXPECT_EQ(slurp("plain"), "not a directory");
 }
@@ -165,11 +167,11 @@ TEST_F(DiskFiles, EmptyDirectoryMeansTheCurrentOne) {
   fs::current_path(dir_);
   std::vector<std::string> listed = disk_.list("", "*.ADM");
   std::optional<std::string> read = disk_.read("one.adm");
-  std::string written = disk_.write("TWO.ADM", "22");
+  const Status written = disk_.write("TWO.ADM", "22");
   fs::current_path(old);
   EXPECT_EQ(listed, (std::vector<std::string>{"ONE.ADM", "two.adm"}));
   EXPECT_EQ(read, "1");
-  EXPECT_EQ(written, "");
+  EXPECT_EQ(written, Status::success());
   EXPECT_EQ(slurp("two.adm"), "22");
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/platform/cp437.h"
 #include "common/platform/files.h"
@@ -66,7 +67,7 @@ std::string PrinterDevice::nextFreeName(const std::string& path) {
   }
 }
 
-bool PrinterDevice::openPdf(const std::string& path) {
+Status PrinterDevice::openPdf(const std::string& path) {
   // The name is reserved by creating the file exclusively, so two printouts (or two programs)
   // never share one; a name taken in between moves on to the next.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -76,14 +77,15 @@ bool PrinterDevice::openPdf(const std::string& path) {
       pdfOpen_ = true;
       pdfPath_ = name;
       pdfBytes_.clear();
-      return true;
+      openedDest_ = name;
+      return Status::success();
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return Status::failure(name + ": " + std::strerror(errno));
   }
-  return false;
+  return Status::failure(path + ": no free name for the printout");
 }
 
-bool PrinterDevice::closePdf() {
+Status PrinterDevice::closePdf() {
   pdfOpen_ = false;
   std::string error;
   const std::string doc = pdf_(pdfBytes_, pageLength_, &error);
@@ -92,8 +94,12 @@ bool PrinterDevice::closePdf() {
   if (::close(fd_) != 0 && errno != EINTR) ok = false;
   fd_ = -1;
   // No half-written document stays behind under the reserved name.
-  if (!ok) ::unlink(pdfPath_.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(pdfPath_.c_str());
+    return Status::failure(pdfPath_ + ": the printout could not be drawn as PDF" +
+                           (error.empty() ? std::string() : ": " + error));
+  }
+  return Status::success();
 }
 
 void PrinterDevice::setPageLength(int lines) { pageLength_ = lines > 0 ? lines : 66; }
@@ -131,13 +137,15 @@ std::string PrinterDevice::destination() const {
   return DiskFileSystem::resolve(dir.empty() ? kPrintFile : dir + "/" + kPrintFile);
 }
 
-bool PrinterDevice::open() {
+Status PrinterDevice::open() {
   (void)close();
   utf8_ = localeIsUtf8();
   std::string dest = destination();
   if (dest[0] == '|') {
     std::string command = dest.substr(1);
-    if (command.find_first_not_of(" \t") == std::string::npos) return false;
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+      return Status::failure("ILS_PRINTER names no print command after the \"|\"");
+    }
     // A command that ends early must show as a failed write, not end the program.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -148,10 +156,13 @@ bool PrinterDevice::open() {
     const std::string quiet = "( " + command + " ) >/dev/null 2>&1";
     pipe_ = ::popen(quiet.c_str(), "w");
     if (pipe_ == nullptr) {
+      const int err = errno;
       ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
-      return false;
+      return Status::failure("the print command \"" + command + "\" cannot be started: " +
+                             std::strerror(err));
     }
-    return true;
+    openedDest_ = "the print command \"" + command + "\"";
+    return Status::success();
   }
   if (pdf_ && dest[0] != '|' && endsWithPdf(dest) && !envOr("ILS_PRINTER", "").empty()) {
     return openPdf(dest);
@@ -167,13 +178,15 @@ bool PrinterDevice::open() {
   } else {
     fd_ = ::open(dest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   }
-  return fd_ >= 0;
+  if (fd_ < 0) return Status::failure(dest + ": " + std::strerror(errno));
+  openedDest_ = dest;
+  return Status::success();
 }
 
-bool PrinterDevice::write(std::string_view bytes) {
+Status PrinterDevice::write(std::string_view bytes) {
   if (pdfOpen_) {
     pdfBytes_ += bytes;  // as the reports send them: the page drawing reads code page 437
-    return true;
+    return Status::success();
   }
   std::string converted;
   if (utf8_) {
@@ -189,31 +202,45 @@ bool PrinterDevice::write(std::string_view bytes) {
     bytes = converted;
   }
   if (pipe_ != nullptr) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) {
-      return false;
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) ||
+        std::fflush(pipe_) != 0) {
+      return Status::failure(openedDest_ + " took no more of the printout: " +
+                             std::strerror(errno));
     }
-    return std::fflush(pipe_) == 0;
+    return Status::success();
   }
-  if (fd_ < 0) return false;
-  return writeAll(fd_, bytes);
+  if (fd_ < 0) return Status::failure("the printer is not open");
+  if (!writeAll(fd_, bytes)) return Status::failure(openedDest_ + ": " + std::strerror(errno));
+  return Status::success();
 }
 
-bool PrinterDevice::close() {
+Status PrinterDevice::close() {
   if (pdfOpen_) return closePdf();
-  bool ok = true;
+  Status result = Status::success();
   if (pipe_ != nullptr) {
     // The command's exit status is the printout's result: a command that ends with a failure
     // (or by a signal) has not printed the report.
     const int status = ::pclose(pipe_);
+    const int err = errno;
     pipe_ = nullptr;
     ::sigaction(SIGPIPE, &oldPipeAction_, nullptr);
-    ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (status == -1) {
+      result = Status::failure(openedDest_ + " cannot be waited for: " + std::strerror(err));
+    } else if (WIFSIGNALED(status)) {
+      result = Status::failure(openedDest_ + " was ended by signal " +
+                               std::to_string(WTERMSIG(status)));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      result = Status::failure(openedDest_ + " exited with status " +
+                               std::to_string(WEXITSTATUS(status)));
+    }
   }
   if (fd_ >= 0) {
-    if (::close(fd_) != 0 && errno != EINTR) ok = false;
+    if (::close(fd_) != 0 && errno != EINTR) {
+      result = Status::failure(openedDest_ + ": " + std::strerror(errno));
+    }
     fd_ = -1;
   }
-  return ok;
+  return result;
 }
 
 void PrinterDevice::setDataDir(const std::string& dir) { dataDir_ = dir; }
@@ -228,7 +255,7 @@ void PrinterDevice::redirectToSerial(int port) {
     return;
   }
   DiskFileSystem disk;
-  if (disk.write(file, "COM" + std::to_string(port_) + "\n").empty()) stateUnwritable_ = false;
+  if (disk.write(file, "COM" + std::to_string(port_) + "\n").ok()) stateUnwritable_ = false;
 }
 
 }  // namespace ils

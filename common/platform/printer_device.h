@@ -13,7 +13,8 @@
 // and drawn as pages at the close. A file already at that path is kept: the printout takes the
 // next free name, "report-2.pdf", "report-3.pdf" and so on, reserved at the open.
 // A destination that cannot be opened or written is a printer that is not ready; a print
-// command that exits with a non-zero status (or is killed) makes the close fail. In a UTF-8
+// command that exits with a non-zero status (or is killed) makes the close fail. Each failure
+// names the destination or the command and the system's reason. In a UTF-8
 // locale the code page 437 characters (bytes 128-255) are sent as UTF-8; otherwise the bytes go
 // unchanged, as printers of code page 437 expect them.
 #pragma once
@@ -43,9 +44,9 @@ class PrinterDevice : public PrinterSink {
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
-  bool open() override;
-  bool write(std::string_view bytes) override;
-  bool close() override;
+  Status open() override;
+  Status write(std::string_view bytes) override;
+  Status close() override;
   void setDataDir(const std::string& dir) override;
   // Port 1 or 2 sends later printouts to that serial port; any other value returns them to the
   // standard destination. Kept in the state file for later runs.
@@ -61,13 +62,14 @@ class PrinterDevice : public PrinterSink {
 
  private:
   int serialPort() const;
-  bool openPdf(const std::string& path);
-  bool closePdf();
+  Status openPdf(const std::string& path);
+  Status closePdf();
 
   std::string serialPrefix_;
   std::string dataDir_;
   int port_ = 0;                  // this run's choice of serial port, 0 = none
   bool stateUnwritable_ = false;  // the choice could not be kept: use port_ for this run
+  std::string openedDest_;  // the destination of the printout that is open
   int fd_ = -1;
   FILE* pipe_ = nullptr;
   bool utf8_ = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,8 +45,8 @@ class PrinterDeviceTest : public ::testing::Test {
   }
   static bool print(PrinterDevice& p, std::string_view bytes) {
     if (!p.open()) return false;
-    bool ok = p.write(bytes);
-    bool closed = p.close();
+    const bool ok = p.write(bytes).ok();
+    const bool closed = p.close().ok();
     return ok && closed;
   }
 
@@ -84,7 +86,7 @@ TEST_F(PrinterDeviceTest, EmptyDataDirectoryIsTheCurrentOne) {
 TEST_F(PrinterDeviceTest, MissingDataDirectoryIsNotReady) {
   PrinterDevice p;
   p.setDataDir(dir_ + "/NOSUCH");
-  EXPECT_FALSE(p.open());
+  EXPECT_EQ(p.open(), Status::failure(dir_ + "/NOSUCH/ILSPRINT.TXT: " + std::strerror(ENOENT)));
   EXPECT_FALSE(p.write("x"));
   EXPECT_TRUE(p.close());  // nothing was open
 }
@@ -133,23 +135,29 @@ TEST_F(PrinterDeviceTest, PipeCommandThatFailsIsAFailedClose) {
   struct Case {
     const char* command;
     bool good;
+    const char* failure;  // the close's message
   };
   const Case cases[] = {
-      {"|cat >/dev/null", true},
-      {"|cat >/dev/null; exit 3", false},
-      {"|cat >/dev/null; kill -TERM $$", false},
-      {"|no_such_print_command_here", false},
+      {"|cat >/dev/null", true, ""},
+      {"|cat >/dev/null; exit 3", false,
+       "the print command \"cat >/dev/null; exit 3\" exited with status 3"},
+      {"|cat >/dev/null; kill -TERM $$", false,
+       "the print command \"cat >/dev/null; kill -TERM $$\" was ended by signal 15"},
+      {"|no_such_print_command_here", false,
+       "the print command \"no_such_print_command_here\" exited with status 127"},
   };
   for (const Case& c : cases) {
     ::setenv("ILS_PRINTER", c.command, 1);
     PrinterDevice p;
     ASSERT_TRUE(p.open()) << c.command;
     // A command that ends at once may refuse the bytes already; only its status counts here.
-    const bool written = p.write("line 1\r\n");
+    const Status written = p.write("line 1\r\n");
     if (c.good) {
       EXPECT_TRUE(written) << c.command;
     }
-    EXPECT_EQ(p.close(), c.good) << c.command;
+    const Status closed = p.close();
+    EXPECT_EQ(closed.ok(), c.good) << c.command;
+    EXPECT_EQ(closed.message(), c.failure);
     EXPECT_TRUE(p.close()) << c.command << ": nothing open, nothing failed";
   }
 }

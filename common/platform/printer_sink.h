@@ -5,19 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform/result.h"
+
 namespace ils {
 
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
-  // Prepares for a printout; false when the printer is not ready.
-  virtual bool open() = 0;
-  // Sends bytes; false when the printer failed.
-  virtual bool write(std::string_view bytes) = 0;
-  // Ends the printout (flushes and closes); false when the printout failed at its end (the
+  // Prepares for a printout; fails when the printer is not ready.
+  virtual Status open() = 0;
+  // Sends bytes; fails when the printer failed.
+  virtual Status write(std::string_view bytes) = 0;
+  // Ends the printout (flushes and closes); fails when the printout failed at its end (the
   // device refused the last bytes, or a print command ended with a failure). Closing a sink
   // that is not open succeeds.
-  [[nodiscard]] virtual bool close() = 0;
+  virtual Status close() = 0;
   // The directory of the study files; the default printout file lives there.
   virtual void setDataDir(const std::string& dir) { (void)dir; }
   // Sends later printouts to serial port 1 or 2 (and keeps that setting for later runs).

@@ -42,7 +42,7 @@ void dataInputMenu(Console& con, Study& s) {
   if (askYesNo(con, "Do you wish to store ILS data on disk?") != 0) {
     con.clear();
     showPleaseWait(con);
-    saveData(con, s);
+    (void)saveData(con, s);  // a failed write has been told; the results stay unsaved
   }
   con.clear();
 }

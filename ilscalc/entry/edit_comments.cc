@@ -123,7 +123,7 @@ void editComments(Console& con, Study& s) {
   }
   con.resetRegion();
   con.clear();
-  saveComments(con, s);
+  (void)saveComments(con, s);  // a failed write has been told; the comments stay unsaved
 }
 
 }  // namespace ils

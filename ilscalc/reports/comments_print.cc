@@ -5,10 +5,10 @@
 
 namespace ils {
 
-void printComments(Console& con, Study& s) {
+Status printComments(Console& con, Study& s) {
   startPrintout(con, s.studyTitle);
   printComments(con.printer(), s);
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

@@ -7,6 +7,7 @@
 namespace ils {
 
 // Printer Menu item 3.
-void printComments(Console& con, Study& s);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printComments(Console& con, Study& s);
 
 }  // namespace ils

@@ -9,13 +9,13 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 
 TEST(CommentsPrint, EveryMaterialWithItsComment) {
-  Study s = makeStudy(2, 2, 2);
+  Study s = makeTitledStudy(2, 2, 2);
   s.matComment(1) = "Lab 3 replicate 2 replaced\rafter a recheck.";
   ScriptedConsole con({" "});
-  printComments(con, s);
+  EXPECT_TRUE(printComments(con, s));
   EXPECT_EQ(con.printed().bytes,
             headingLines() +
                 lines({"", "", "Comments on the test materials concern especially any observations",

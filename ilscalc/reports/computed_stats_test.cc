@@ -19,7 +19,7 @@ using testing::spaces;
 // critical 192), laboratory 2 spreads widely (100k = 220, at least 87 % of 222).
 // Material B: two laboratories only, scale 10^1, so h and k are not evaluated.
 Study computedStudy() {
-  Study s = testing::makeStudy(2, 6, 2);
+  Study s = testing::makeTitledStudy(2, 6, 2);
   const float a[6][2] = {{10.1f, 10.3f}, {9.6f, 10.6f},  {10.2f, 10.2f},
                          {10.9f, 11.3f}, {10.1f, 10.1f}, {10.3f, 10.5f}};
   for (int l = 1; l <= 6; ++l)
@@ -36,7 +36,7 @@ Study computedStudy() {
 TEST(ComputedStats, HKTables) {
   Study s = computedStudy();
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
   const std::string dash = " - - - ";
   EXPECT_EQ(con.printed().bytes,
             headingLines() +
@@ -57,7 +57,7 @@ TEST(ComputedStats, HKTables) {
 TEST(ComputedStats, PrecisionSummary) {
   Study s = computedStudy();
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
   const std::vector<std::string> out = testing::printedLines(con.printed().bytes);
   ASSERT_EQ(out.size(), 14u);
   // A: mean 10.35, s(min) 0.32146, s(R) 0.44572, R 1.24802, R(rel) 12.058 %.

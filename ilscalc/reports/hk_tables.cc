@@ -6,12 +6,12 @@
 
 namespace ils {
 
-void printHKTables(Console& con, Study& s) {
-  if (refuseWithoutStats(con, s)) return;
+Status printHKTables(Console& con, Study& s) {
+  if (refuseWithoutStats(con, s)) return Status::success();
   startPrintout(con, s.studyTitle);
   con.clear();
   printHKTables(con.printer(), s);
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

@@ -8,6 +8,7 @@
 namespace ils {
 
 // Printer Menu item 5. Refuses, printing nothing, while no statistics exist.
-void printHKTables(Console& con, Study& s);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printHKTables(Console& con, Study& s);
 
 }  // namespace ils

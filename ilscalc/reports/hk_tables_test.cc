@@ -11,7 +11,7 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::spaces;
 
 const std::string kTitle = lines({spaces(9) + "h and k Statistics - tabulated as 100h and 100k.",
@@ -29,7 +29,7 @@ void setLab(Study& s, int m, int l, int h, int hf, int k, int kf) {
 }
 
 TEST(HKTables, CellsMarksAndCriticalValues) {
-  Study s = makeStudy(3, 3, 2);
+  Study s = makeTitledStudy(3, 3, 2);
   s.statsAvailable = true;
   // A: three laboratories; B: two, so nothing is evaluated; C: 40 laboratories use row 30.
   s.labsUsed(1) = 3;
@@ -46,7 +46,7 @@ TEST(HKTables, CellsMarksAndCriticalValues) {
   setLab(s, 3, 3, -9, 0, 260, 1);
 
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
 
   const std::string expected =
       headingLines() + kTitle +
@@ -73,13 +73,13 @@ TEST(HKTables, CellsMarksAndCriticalValues) {
 // Twelve materials make two blocks per grid (A-K, then L alone at column 7), and with ten
 // laboratories the k grid starts on a new sheet under the repeated title lines.
 TEST(HKTables, BlocksOfElevenAndPageBreak) {
-  Study s = makeStudy(12, 10, 2);
+  Study s = makeTitledStudy(12, 10, 2);
   s.statsAvailable = true;
   for (int m = 1; m <= 12; ++m)
     for (int l = 1; l <= 10; ++l) setLab(s, m, l, 0, -1, 0, -1);
 
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
 
   std::string dashes11;
   for (int i = 0; i < 11; ++i) dashes11 += " - - - ";
@@ -107,10 +107,10 @@ struct BreakCase {
 TEST(HKTables, PageBreakRule) {
   for (BreakCase c : {BreakCase{11, 26, true}, BreakCase{11, 25, false}, BreakCase{12, 10, true},
                       BreakCase{12, 9, false}, BreakCase{1, 26, true}}) {
-    Study s = makeStudy(c.mats, c.labs, 2);
+    Study s = makeTitledStudy(c.mats, c.labs, 2);
     s.statsAvailable = true;
     ScriptedConsole con({" "});
-    printHKTables(con, s);
+    EXPECT_TRUE(printHKTables(con, s));
     const std::string& out = con.printed().bytes;
     const size_t k = out.find(kKLine);
     ASSERT_NE(k, std::string::npos);
@@ -126,21 +126,21 @@ TEST(HKTables, PageBreakRule) {
 }
 
 TEST(HKTables, MoreThanTenReplicatesHaveNoKCriticalValue) {
-  Study s = makeStudy(1, 3, 12);
+  Study s = makeTitledStudy(1, 3, 12);
   s.statsAvailable = true;
   s.labsUsed(1) = 3;
   for (int l = 1; l <= 3; ++l) setLab(s, 1, l, 10, 0, 10, 0);
   ScriptedConsole con({" "});
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
   const std::string& out = con.printed().bytes;
   EXPECT_NE(out.find(lines({"CV  115  ", ""})), std::string::npos);
   EXPECT_NE(out.find(lines({"CV - - - ", "\f"})), std::string::npos);
 }
 
 TEST(HKTables, RefusesWithoutStatistics) {
-  Study s = makeStudy(2, 3, 2);
+  Study s = makeTitledStudy(2, 3, 2);
   testing::WatchedConsole con;
-  printHKTables(con, s);
+  EXPECT_TRUE(printHKTables(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   EXPECT_EQ(con.printed().opens, 0);
   ASSERT_EQ(con.pausedRow4.size(), 1u);

@@ -6,12 +6,12 @@
 
 namespace ils {
 
-void printIlsData(Console& con, Study& s) {
-  if (refuseWithoutData(con, s)) return;
+Status printIlsData(Console& con, Study& s) {
+  if (refuseWithoutData(con, s)) return Status::success();
   startPrintout(con, s.studyTitle);
   printIlsData(con.printer(), s);
   con.clear();
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

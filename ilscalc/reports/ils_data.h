@@ -8,6 +8,7 @@
 namespace ils {
 
 // Printer Menu item 2. Refuses, printing nothing, while no ILS data exist.
-void printIlsData(Console& con, Study& s);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printIlsData(Console& con, Study& s);
 
 }  // namespace ils

@@ -11,7 +11,7 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::spaces;
 
 // A typed result shown as material letter, laboratory and replicate: "  A12       ".
@@ -27,13 +27,13 @@ void fillTexts(Study& s) {
 
 // Seven materials: A-E, then F and G on a new sheet headed by page 2, part 1 and the title.
 TEST(IlsData, BlocksOfFiveMaterials) {
-  Study s = makeStudy(7, 1, 2);
+  Study s = makeTitledStudy(7, 1, 2);
   s.dataEntered = true;
   fillTexts(s);
   s.resultText(2, 1, 2) = kMissingText;
 
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
 
   const std::string expected =
       headingLines() +
@@ -61,13 +61,13 @@ TEST(IlsData, BlocksOfFiveMaterials) {
 // line). The count passes 9 at laboratory 4 (12) and, restarting at 1, again at laboratory 7
 // (1 + 3 + 3 + 3 = 10); each break repeats the material header under a new part number.
 TEST(IlsData, PageBreaksByLineCount) {
-  Study s = makeStudy(1, 7, 2);
+  Study s = makeTitledStudy(1, 7, 2);
   s.dataEntered = true;
   s.pageLength = 16;
   fillTexts(s);
 
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
 
   auto lab = [](int l) {
     return lines({"", "  " + std::to_string(l) + " " + typed(1, l, 1), "    " + typed(1, l, 2)});
@@ -84,11 +84,11 @@ TEST(IlsData, PageBreaksByLineCount) {
 // Three replicates at 66 lines: four lines per laboratory, so the break comes when the count
 // passes 59, before laboratory 15.
 TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
-  Study s = makeStudy(1, 16, 3);
+  Study s = makeTitledStudy(1, 16, 3);
   s.dataEntered = true;
   fillTexts(s);
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
   const std::string& out = con.printed().bytes;
   const size_t brk = out.find("\f");
   ASSERT_NE(brk, std::string::npos);
@@ -101,7 +101,7 @@ TEST(IlsData, DefaultPageLengthBreaksBeforeLaboratoryFifteen) {
 // With duplicates each replicate takes two lines, the first marked by code 175 at column 4; a
 // material without duplicates shows its result on the first line and nothing on the second.
 TEST(IlsData, DuplicatePairs) {
-  Study s = makeStudy(2, 1, 2, -1);
+  Study s = makeTitledStudy(2, 1, 2, -1);
   s.dataEntered = true;
   s.matDups(1) = -1;
   fillTexts(s);
@@ -110,7 +110,7 @@ TEST(IlsData, DuplicatePairs) {
       s.dupResultText(1, 1, k, d) = typed(1, 1, k, d == 1 ? "a" : "b");
 
   ScriptedConsole con({" "});
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
 
   const std::string expected =
       headingLines() +
@@ -127,12 +127,12 @@ TEST(IlsData, DuplicatePairs) {
 // and the report still ends.
 TEST(IlsData, PageLengthZeroOrLess) {
   for (int len : {0, -5, -32768}) {
-    Study s = makeStudy(1, 2, 2);
+    Study s = makeTitledStudy(1, 2, 2);
     s.dataEntered = true;
     s.pageLength = static_cast<int16_t>(len);
     fillTexts(s);
     ScriptedConsole con({" "});
-    printIlsData(con, s);
+    EXPECT_TRUE(printIlsData(con, s));
     const std::string& out = con.printed().bytes;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 3) << len;
     EXPECT_NE(out.find("Page  1  - Part  2 "), std::string::npos) << len;
@@ -141,9 +141,9 @@ TEST(IlsData, PageLengthZeroOrLess) {
 }
 
 TEST(IlsData, RefusesWithoutData) {
-  Study s = makeStudy(1, 2, 2);
+  Study s = makeTitledStudy(1, 2, 2);
   testing::WatchedConsole con;
-  printIlsData(con, s);
+  EXPECT_TRUE(printIlsData(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   ASSERT_EQ(con.pausedRow4.size(), 1u);
   EXPECT_EQ(con.pausedRow4[0], "No ILS data is available. Return to Main Menu and input data.");

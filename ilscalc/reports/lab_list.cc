@@ -5,7 +5,7 @@
 
 namespace ils {
 
-void printLabList(Console& con, Study& s) {
+Status printLabList(Console& con, Study& s) {
   con.clear();
   con.locate(4, 1);
   con.printLine("If you want the lab names listed by their assigned number,");
@@ -16,7 +16,7 @@ void printLabList(Console& con, Study& s) {
   startPrintout(con, s.studyTitle);
   printLabList(con.printer(), s, numbered);
   con.clear();
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

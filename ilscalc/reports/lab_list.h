@@ -8,6 +8,7 @@ namespace ils {
 
 // Printer Menu item 1: asks whether the laboratories are listed by number or alphabetically,
 // readies the printer and prints the list (reports/lab_list.h).
-void printLabList(Console& con, Study& s);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printLabList(Console& con, Study& s);
 
 }  // namespace ils

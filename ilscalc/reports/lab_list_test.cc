@@ -9,10 +9,10 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 
 Study namedStudy() {
-  Study s = makeStudy(2, 8, 2);
+  Study s = makeTitledStudy(2, 8, 2);
   s.coordinator = "J. Smith, 12 Mill Road";
   const char* names[] = {"The Alpha Lab", "beta lab", "Central Lab", "Theory Lab",
                          "THE LAB",       "",         "Bravo",       "Acme"};
@@ -35,7 +35,7 @@ std::string bottom() {
 TEST(LabList, NumberedList) {
   Study s = namedStudy();
   ScriptedConsole con({Key::Enter, " "});
-  printLabList(con, s);
+  EXPECT_TRUE(printLabList(con, s));
   EXPECT_EQ(con.printed().bytes,
             top() +
                 lines({"  1 - The Alpha Lab", "  2 - beta lab", "  3 - Central Lab",
@@ -51,7 +51,7 @@ TEST(LabList, NumberedList) {
 TEST(LabList, AlphabeticalList) {
   Study s = namedStudy();
   ScriptedConsole con({"a", " "});
-  printLabList(con, s);
+  EXPECT_TRUE(printLabList(con, s));
   EXPECT_EQ(con.printed().bytes,
             top() +
                 lines({"    Alpha Lab", "    Acme", "    Bravo", "    Central Lab", "    LAB",

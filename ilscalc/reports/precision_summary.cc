@@ -6,12 +6,12 @@
 
 namespace ils {
 
-void printPrecisionSummary(Console& con, Study& s) {
-  if (refuseWithoutStats(con, s)) return;
+Status printPrecisionSummary(Console& con, Study& s) {
+  if (refuseWithoutStats(con, s)) return Status::success();
   startPrintout(con, s.studyTitle);
   printPrecisionSummary(con.printer(), s);
   con.clear();
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

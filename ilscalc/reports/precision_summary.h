@@ -8,6 +8,7 @@
 namespace ils {
 
 // Printer Menu item 6. Refuses, printing nothing, while no statistics exist.
-void printPrecisionSummary(Console& con, Study& s);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printPrecisionSummary(Console& con, Study& s);
 
 }  // namespace ils

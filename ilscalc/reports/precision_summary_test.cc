@@ -10,7 +10,7 @@ namespace {
 
 using testing::headingLines;
 using testing::lines;
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::spaces;
 
 void setMaterial(Study& s, int i, int e, int labs, double mean, double sMin, double sR) {
@@ -25,14 +25,14 @@ void setMaterial(Study& s, int i, int e, int labs, double mean, double sMin, dou
 // point, spreads with two. E = -7: mean with seven decimals, spreads in " .######### " with no
 // digit before the point; its zero mean gives "undefined".
 TEST(PrecisionSummary, TemplatesChosenByScalePower) {
-  Study s = makeStudy(3, 3, 2);
+  Study s = makeTitledStudy(3, 3, 2);
   s.statsAvailable = true;
   setMaterial(s, 1, 0, 3, 12.333333333333334, 1.1547005383792515, 1.7320508075688772);
   setMaterial(s, 2, 3, 12, 2.5, 0.01234, 0.025);
   setMaterial(s, 3, -7, 2, 0.0, 1.0, 2.0);
 
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
 
   const std::string expected =
       headingLines() +
@@ -55,13 +55,13 @@ TEST(PrecisionSummary, TemplatesChosenByScalePower) {
 }
 
 TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
-  Study s = makeStudy(1, 4, 2, 1);
+  Study s = makeTitledStudy(1, 4, 2, 1);
   s.statsAvailable = true;
   setMaterial(s, 1, 1, 4, 5.0, 0.5, 2.0);
   s.sMatDay(1) = 1.0;
 
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
 
   // S = 10: mean 50.0 in "  #####.#   ", spreads with three decimals in "    ###.### ";
   // r = 10 x 2.799999952 = 28.000, R = 20 x 2.799999952 = 56.000, R(rel) = 0.4 x 279.99999 = 112.00.
@@ -81,13 +81,13 @@ TEST(PrecisionSummary, DayToDayModeHasTwoLinesPerMaterial) {
 // Statistics the data cannot give (one laboratory: no s(R); none: nothing at all) print as
 // "undefined" in their columns.
 TEST(PrecisionSummary, UndefinedStatistics) {
-  Study s = makeStudy(2, 3, 2);
+  Study s = makeTitledStudy(2, 3, 2);
   s.statsAvailable = true;
   setMaterial(s, 1, 0, 1, 12.5, 0.25, kMissingValue);
   setMaterial(s, 2, 0, 0, kMissingValue, kMissingValue, kMissingValue);
 
   ScriptedConsole con({" "});
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
 
   const std::vector<std::string> out = testing::printedLines(con.printed().bytes);
   ASSERT_EQ(out.size(), 14u);
@@ -99,9 +99,9 @@ TEST(PrecisionSummary, UndefinedStatistics) {
 }
 
 TEST(PrecisionSummary, RefusesWithoutStatistics) {
-  Study s = makeStudy(1, 3, 2);
+  Study s = makeTitledStudy(1, 3, 2);
   testing::WatchedConsole con;
-  printPrecisionSummary(con, s);
+  EXPECT_TRUE(printPrecisionSummary(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   ASSERT_EQ(con.pausedRow4.size(), 1u);
   EXPECT_EQ(con.pausedRow4[0],

@@ -17,13 +17,14 @@ void printerMenu(Console& con, Study& s) {
       "x exit to Main Menu."};
   for (;;) {
     s.menuTitle = "Printer Menu";
+    // A failed printout has been told on the screen; the menu comes back for another try.
     switch (menuChoice(con, s.menuTitle, items)) {
-      case 1: printLabList(con, s); break;
-      case 2: printIlsData(con, s); break;
-      case 3: printComments(con, s); break;
-      case 4: printSampleStats(con, s); break;
-      case 5: printHKTables(con, s); break;
-      case 6: printPrecisionSummary(con, s); break;
+      case 1: (void)printLabList(con, s); break;
+      case 2: (void)printIlsData(con, s); break;
+      case 3: (void)printComments(con, s); break;
+      case 4: (void)printSampleStats(con, s); break;
+      case 5: (void)printHKTables(con, s); break;
+      case 6: (void)printPrecisionSummary(con, s); break;
       default:
         con.clear();
         return;

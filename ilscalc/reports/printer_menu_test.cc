@@ -7,10 +7,10 @@
 namespace ils {
 namespace {
 
-using testing::makeStudy;
+using testing::makeTitledStudy;
 
 TEST(PrinterMenu, ShowsItsItemsAndLeavesOnX) {
-  Study s = makeStudy(2, 3, 2);
+  Study s = makeTitledStudy(2, 3, 2);
   ScriptedConsole con({"x"});
   EXPECT_THROW(printerMenu(con, s), ScriptEnded);
   EXPECT_EQ(s.menuTitle, "Printer Menu");
@@ -31,7 +31,7 @@ TEST(PrinterMenu, ShowsItsItemsAndLeavesOnX) {
 // Each item runs its report and comes back to the menu; the statistics reports refuse while
 // no statistics exist.
 TEST(PrinterMenu, RunsTheReportsAndReturns) {
-  Study s = makeStudy(1, 3, 2);
+  Study s = makeTitledStudy(1, 3, 2);
   ScriptedConsole con({"t", Key::Enter, " ", "c", Key::Enter, "p", Key::Enter, "s", Key::Enter,
                        "x", Key::Enter});
   printerMenu(con, s);
@@ -45,7 +45,7 @@ TEST(PrinterMenu, RunsTheReportsAndReturns) {
 // the user is told, and the menu comes back with the study as it was. In individual mode the
 // report stops asking for materials once the printer has failed.
 TEST(PrinterMenu, PrinterFailureInMidReport) {
-  Study s = makeStudy(3, 10, 2);
+  Study s = makeTitledStudy(3, 10, 2);
   s.statsAvailable = true;
   ScriptedConsole con({"s", Key::Enter, "i", " ", "a"});
   con.printed().failAfter = 400;

@@ -1,5 +1,5 @@
-// Helpers for the report tests: a study with its tables set up, the expected printed text as
-// CR LF lines, and a console that remembers what row 4 showed during each timed pause.
+// Helpers for the report tests: the shared study fixture (makeTitledStudy), the expected printed
+// text as CR LF lines, and a console that remembers what row 4 showed during each timed pause.
 #pragma once
 
 #include <initializer_list>
@@ -8,20 +8,9 @@
 
 #include "common/console/scripted_console.h"
 #include "study/study.h"
+#include "tests/study_fixture.h"
 
 namespace ils::testing {
-
-// A study titled "STUDY" with its tables created.
-inline Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.studyTitle = "STUDY";
-  s.setUp();
-  return s;
-}
 
 // Each text followed by CR LF.
 inline std::string lines(std::initializer_list<std::string> ls) {

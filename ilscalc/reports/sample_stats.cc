@@ -9,8 +9,8 @@
 
 namespace ils {
 
-void printSampleStats(Console& con, Study& s) {
-  if (refuseWithoutStats(con, s)) return;
+Status printSampleStats(Console& con, Study& s) {
+  if (refuseWithoutStats(con, s)) return Status::success();
   con.clear();
   con.locate(4, 1);
   con.printLine("If you want to print the statistics for all materials, touch <ENTER>.");
@@ -23,8 +23,7 @@ void printSampleStats(Console& con, Study& s) {
   if (all) {
     printSampleStats(pr, s);
     con.clear();
-    finishPrintout(con);
-    return;
+    return finishPrintout(con);
   }
 
   // Every block printed counts, the same material again included.
@@ -45,7 +44,7 @@ void printSampleStats(Console& con, Study& s) {
   }
   con.clear();
   printFormFeedLine(pr);
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

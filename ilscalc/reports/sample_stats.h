@@ -8,6 +8,7 @@ namespace ils {
 
 // Printer Menu item 4: all materials or materials chosen one by one, printed as the blocks of
 // reports/sample_stats.h. Refuses, printing nothing, while no statistics exist.
-void printSampleStats(Console& con, Study& s);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printSampleStats(Console& con, Study& s);
 
 }  // namespace ils

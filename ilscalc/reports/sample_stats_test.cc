@@ -9,11 +9,11 @@
 namespace ils {
 namespace {
 
-using testing::makeStudy;
+using testing::makeTitledStudy;
 using testing::printedLines;
 
 Study statsStudy(int mats, int labs) {
-  Study s = makeStudy(mats, labs, 2);
+  Study s = makeTitledStudy(mats, labs, 2);
   s.statsAvailable = true;
   for (int m = 1; m <= mats; ++m) s.labsUsed(m) = static_cast<int16_t>(labs);
   return s;
@@ -46,7 +46,7 @@ using Layout = std::vector<std::string>;
 TEST(SampleStats, AllMaterialsTwoPerPage) {
   Study s = statsStudy(5, 10);
   ScriptedConsole con({Key::Enter, " "});
-  printSampleStats(con, s);
+  EXPECT_TRUE(printSampleStats(con, s));
   EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "B", "FF", "C", "D", "FF", "E", "FF"}));
   EXPECT_TRUE(con.scriptDone());
 }
@@ -54,7 +54,7 @@ TEST(SampleStats, AllMaterialsTwoPerPage) {
 TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
   Study s = statsStudy(3, 4);  // 60 / 15 = 4 per page
   ScriptedConsole con({Key::Enter, " "});
-  printSampleStats(con, s);
+  EXPECT_TRUE(printSampleStats(con, s));
   EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "B", "C", "FF"}));
   // Each block is labCount + 10 lines: heading 3, blocks 3 x 14, the form-feed line.
   EXPECT_EQ(printedLines(con.printed().bytes).size(), 3u + 3u * 14u + 1u);
@@ -63,7 +63,7 @@ TEST(SampleStats, AllMaterialsOnOnePageEndWithTheFormFeedOnly) {
 // The whole report for two one-laboratory materials on pages of 20 lines: (20 - 6) / 12 = 1
 // block per page, so a page break (form feed and four empty lines) stands between them.
 TEST(SampleStats, WholeReportOneBlockPerPage) {
-  Study s = makeStudy(2, 1, 6);
+  Study s = makeTitledStudy(2, 1, 6);
   s.statsAvailable = true;
   s.pageLength = 20;
   s.matDescription(1) = "Rubber";
@@ -79,7 +79,7 @@ TEST(SampleStats, WholeReportOneBlockPerPage) {
   s.matMean(2) = s.sMin(2) = s.sR(2) = kMissingValue;
 
   ScriptedConsole con({Key::Enter, " "});
-  printSampleStats(con, s);
+  EXPECT_TRUE(printSampleStats(con, s));
 
   const std::string top = "No.  Print the ILS data table for individual replicate values.";
   const std::string cols = "     Lab mean    s        d      %h    %k";
@@ -104,7 +104,7 @@ TEST(SampleStats, WholeReportOneBlockPerPage) {
 TEST(SampleStats, IndividualMaterials) {
   Study s = statsStudy(3, 10);
   ScriptedConsole con({"i", " ", "z", "b", "y", "a", "y", "b", "n"});
-  printSampleStats(con, s);
+  EXPECT_TRUE(printSampleStats(con, s));
   EXPECT_EQ(con.beeps(), 1);  // "z" names no material
   EXPECT_EQ(layout(con.printed().bytes), (Layout{"B", "A", "FF", "B", "FF"}));
   EXPECT_TRUE(con.scriptDone());
@@ -143,16 +143,16 @@ TEST(SampleStats, PageTooShortForOneBlock) {
     s.pageLength = static_cast<int16_t>(c.pageLength);
     EXPECT_EQ(blocksPerPage(s), 1);
     ScriptedConsole con({Key::Enter, " "});
-    printSampleStats(con, s);
+    EXPECT_TRUE(printSampleStats(con, s));
     EXPECT_EQ(layout(con.printed().bytes), (Layout{"A", "FF", "B", "FF", "C", "FF"}))
         << c.labs << " labs, page length " << c.pageLength;
   }
 }
 
 TEST(SampleStats, RefusesWithoutStatistics) {
-  Study s = makeStudy(2, 3, 2);
+  Study s = makeTitledStudy(2, 3, 2);
   testing::WatchedConsole con;
-  printSampleStats(con, s);
+  EXPECT_TRUE(printSampleStats(con, s));
   EXPECT_EQ(con.printed().bytes, "");
   ASSERT_EQ(con.pausedRow4.size(), 1u);
   EXPECT_EQ(con.pausedRow4[0],

@@ -27,7 +27,7 @@ namespace ils {
 namespace {
 
 Study largeStudy() {
-  Study s = testing::makeStudy(30, 150, 12, -1);
+  Study s = testing::makeTitledStudy(30, 150, 12, -1);
   for (int m = 1; m <= s.matCount; ++m) {
     s.matDups(m) = m % 3 == 0 ? -1 : 0;
     for (int l = 1; l <= s.labCount; ++l) {
@@ -81,7 +81,7 @@ TEST(LargeStudy, EngineScreensAndReportsCoverEveryMaterialLaboratoryAndReplicate
 
   // The h and k tables: material 30 is "^" in the third block; laboratory 100 overflows "##".
   const std::vector<std::string> hk = testing::printedLines(run([&](Console& c) {
-    printHKTables(c, s);
+    EXPECT_TRUE(printHKTables(c, s));
   }));
   bool thirdBlock = false, lab100 = false, kDashes = false;
   for (const std::string& line : hk) {
@@ -96,12 +96,12 @@ TEST(LargeStudy, EngineScreensAndReportsCoverEveryMaterialLaboratoryAndReplicate
   EXPECT_TRUE(kDashes);
 
   // Every other report and screen runs to its end over the whole study.
-  EXPECT_NE(run([&](Console& c) { printSampleStats(c, s); }, true).find("Material ^"),
+  EXPECT_NE(run([&](Console& c) { EXPECT_TRUE(printSampleStats(c, s)); }, true).find("Material ^"),
             std::string::npos);
-  EXPECT_FALSE(run([&](Console& c) { printPrecisionSummary(c, s); }).empty());
-  EXPECT_FALSE(run([&](Console& c) { printIlsData(c, s); }).empty());
-  EXPECT_FALSE(run([&](Console& c) { printLabList(c, s); }).empty());
-  EXPECT_FALSE(run([&](Console& c) { printComments(c, s); }).empty());
+  EXPECT_FALSE(run([&](Console& c) { EXPECT_TRUE(printPrecisionSummary(c, s)); }).empty());
+  EXPECT_FALSE(run([&](Console& c) { EXPECT_TRUE(printIlsData(c, s)); }).empty());
+  EXPECT_FALSE(run([&](Console& c) { EXPECT_TRUE(printLabList(c, s)); }).empty());
+  EXPECT_FALSE(run([&](Console& c) { EXPECT_TRUE(printComments(c, s)); }).empty());
   run([&](Console& c) {
     for (int m = 1; m <= s.matCount; ++m) showMaterialStats(c, s, m);
   });
@@ -114,7 +114,7 @@ TEST(LargeStudy, FilesOfALargeStudyReadBack) {
   prepareScaledResults(s);
   for (int m = 1; m <= s.matCount; ++m) computeMaterialStats(s, m);
   s.admFile = "L.ADM";
-  Study back = testing::makeStudy(30, 150, 12, -1);
+  Study back = testing::makeTitledStudy(30, 150, 12, -1);
   const std::string adm = admBytes(s);
   RecordReader r(adm, "L.ADM");
   ASSERT_EQ(parseAdmHeader(r, back).message(), "");

@@ -192,7 +192,8 @@ void enterIdentities(Console& con, Study& s) {
       s.coordinator = readStorableLine(con, "");
     } while (askYesNo(con, "Is the above satisfactory?") == 0);
   }
-  writeAdmFile(con, s);
+  // A failed write has been told; the next save writes the .ADM file.
+  (void)writeAdmFile(con, s);
   con.clear();
 }
 

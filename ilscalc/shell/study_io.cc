@@ -34,7 +34,7 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
   // The next save replaces the file, so its bytes are kept beside it for the user to repair.
   const std::string copy = file + ".BAD";
   const std::optional<std::string> bytes = con.files().read(file);
-  if (bytes && con.files().write(copy, *bytes).empty()) {
+  if (bytes && con.files().write(copy, *bytes).ok()) {
     con.printLine("Its contents are kept in " + copy + ", since saving replaces it.");
   } else {
     con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
@@ -43,11 +43,11 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
 }
 
 // Writes one file; a failure is reported with the system's reason.
-bool writeReported(Console& con, const std::string& path, const std::string& bytes) {
-  std::string reason = con.files().write(path, bytes);
-  if (reason.empty()) return true;
-  reportWriteFailures(con, {{path, reason}});
-  return false;
+Status writeReported(Console& con, const std::string& path, const std::string& bytes) {
+  const Status written = con.files().write(path, bytes);
+  if (written.ok()) return written;
+  reportWriteFailures(con, {{path, written.message()}});
+  return Status::failure(path + ": " + written.message());
 }
 
 // Reads an optional file: nullopt when it is missing. Keeps the fileOk protocol.
@@ -77,30 +77,32 @@ bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
 
 // --- Writers ---
 
-bool writeAdmFile(Console& con, Study& s) {
-  bool ok = writeReported(con, s.admFile, admBytes(s));
-  s.admUnsaved = !ok;
-  return ok;
+Status writeAdmFile(Console& con, Study& s) {
+  Status written = writeReported(con, s.admFile, admBytes(s));
+  s.admUnsaved = !written.ok();
+  return written;
 }
 
-bool saveComments(Console& con, Study& s) {
-  if (!writeReported(con, s.cmtFile, cmtBytes(s))) return false;
-  s.commentsChanged = false;
-  return true;
+Status saveComments(Console& con, Study& s) {
+  Status written = writeReported(con, s.cmtFile, cmtBytes(s));
+  if (written.ok()) s.commentsChanged = false;
+  return written;
 }
 
-bool saveData(Console& con, Study& s) {
-  if (!writeReported(con, s.dtaFile, dtaBytes(s))) return false;
-  s.dataEntered = true;
-  s.dataChanged = false;
-  return true;
+Status saveData(Console& con, Study& s) {
+  Status written = writeReported(con, s.dtaFile, dtaBytes(s));
+  if (written.ok()) {
+    s.dataEntered = true;
+    s.dataChanged = false;
+  }
+  return written;
 }
 
-bool saveStatistics(Console& con, Study& s) {
-  bool ok = writeReported(con, s.staFile, staBytes(s));
-  if (ok) s.statsChanged = false;
+Status saveStatistics(Console& con, Study& s) {
+  Status written = writeReported(con, s.staFile, staBytes(s));
+  if (written.ok()) s.statsChanged = false;
   s.fileOk = true;
-  return ok;
+  return written;
 }
 
 // --- Readers ---
@@ -150,9 +152,9 @@ void saveStudyFiles(Console& con, Study& s) {
   showPleaseWait(con);
   Failures failures;
   auto save = [&](const std::string& path, const std::string& bytes) {
-    std::string reason = con.files().write(path, bytes);
-    if (!reason.empty()) failures.emplace_back(path, reason);
-    return reason.empty();
+    const Status written = con.files().write(path, bytes);
+    if (!written.ok()) failures.emplace_back(path, written.message());
+    return written.ok();
   };
   if (s.admUnsaved && save(s.admFile, admBytes(s))) s.admUnsaved = false;
   if (save(s.cmtFile, cmtBytes(s))) s.commentsChanged = false;

@@ -16,12 +16,12 @@
 
 namespace ils {
 
-// Writers: true when the file was written. On failure the user is told the file and the
-// system's reason and touches a key; the study stays in memory.
-bool writeAdmFile(Console& con, Study& s);
-bool saveComments(Console& con, Study& s);
-bool saveData(Console& con, Study& s);        // also sets dataEntered
-bool saveStatistics(Console& con, Study& s);
+// Writers: succeed when the file was written. On failure ("FILE: reason") the user has been
+// told the file and the system's reason and has touched a key; the study stays in memory.
+Status writeAdmFile(Console& con, Study& s);
+Status saveComments(Console& con, Study& s);
+Status saveData(Console& con, Study& s);        // also sets dataEntered
+Status saveStatistics(Console& con, Study& s);
 
 // The rest of the .ADM file held since recallStudy (identities, laboratory names,
 // coordinator). A malformed file ends the program with a message naming it.

@@ -5,26 +5,14 @@
 #include <string>
 
 #include "common/console/scripted_console.h"
+#include "tests/study_fixture.h"
 
 namespace ils {
 namespace {
 
 const char* const kEnd = "\x1a";
 
-Study makeStudy(int mats, int labs, int reps, int dupMode) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.setUp();
-  s.baseName = "C:\\ILSWORK\\STUDY1";
-  s.admFile = s.baseName + ".ADM";
-  s.dtaFile = s.baseName + ".DTA";
-  s.cmtFile = s.baseName + ".CMT";
-  s.staFile = s.baseName + ".STA";
-  return s;
-}
+using testing::makeStoredStudy;
 
 int countLines(const std::string& bytes) {
   int n = 0;
@@ -38,7 +26,7 @@ int countLines(const std::string& bytes) {
 
 TEST(StudyFiles, EveryFileReadsBackWhatWasSaved) {
   ScriptedConsole con;
-  Study s = makeStudy(2, 3, 2, 1);
+  Study s = makeStoredStudy(2, 3, 2, 1);
   s.studyTitle = "Round trip";
   s.matDups(2) = -1;
   s.matDescription(1) = "First, with comma";
@@ -60,7 +48,7 @@ TEST(StudyFiles, EveryFileReadsBackWhatWasSaved) {
   con.memFiles().put(s.admFile, admBytes(s));
   saveStudyFiles(con, s);
 
-  Study r = makeStudy(2, 3, 2, 1);
+  Study r = makeStoredStudy(2, 3, 2, 1);
   ASSERT_EQ(parseAdmRest(*con.memFiles().read(s.admFile), s.admFile, r).message(), "");
   EXPECT_TRUE(loadComments(con, r));
   EXPECT_TRUE(loadData(con, r));
@@ -90,7 +78,7 @@ TEST(StudyFiles, EveryFileReadsBackWhatWasSaved) {
 TEST(StudyFiles, ReadersAcceptHandWrittenFiles) {
   // LF-only, no end byte, both exponent letters, leading zeros, unpadded result texts.
   ScriptedConsole con;
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   con.memFiles().put(s.dtaFile, "0.5,\"0.5\"\n1.25E+01,12.5\n");
   con.memFiles().put(s.staFile,
                      "0,1,1.25D+01\n0.5,2.5d-01\n-0,00,1,2\n12.5,0.0,-0.5E+00\n1.2E1\n13\n");
@@ -115,7 +103,7 @@ TEST(StudyFiles, ReadersAcceptHandWrittenFiles) {
 
 TEST(StudyFiles, MissingOptionalFilesAreSilent) {
   ScriptedConsole con;
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   EXPECT_FALSE(loadComments(con, s));
   EXPECT_FALSE(loadData(con, s));
   EXPECT_FALSE(loadStatistics(con, s));
@@ -148,7 +136,7 @@ TEST(StudyFiles, DamagedOptionalFileIsReportedAndLeftOut) {
   for (const Damaged& c : cases) {
     SCOPED_TRACE(c.bytes);
     ScriptedConsole con({" "});
-    Study s = makeStudy(1, 1, 2, 0);
+    Study s = makeStoredStudy(1, 1, 2, 0);
     const std::string file = s.baseName + "." + c.ext;
     con.memFiles().put(file, c.bytes);
     bool taken = std::string(c.ext) == "DTA"   ? loadData(con, s)
@@ -169,7 +157,7 @@ TEST(StudyFiles, DamagedOptionalFileIsReportedAndLeftOut) {
 
 TEST(StudyFiles, DamagedFileMessageNamesTheFileAndThePlace) {
   ScriptedConsole con;
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   con.memFiles().put(s.staFile, "0,1\r\n");
   EXPECT_THROW(loadStatistics(con, s), ScriptEnded);
   EXPECT_EQ(con.screen().rowTrimmed(4), "The file C:\\ILSWORK\\STUDY1.STA cannot be read:");
@@ -183,7 +171,7 @@ TEST(StudyFiles, DamagedFileMessageNamesTheFileAndThePlace) {
 
 TEST(StudyFiles, DamagedFileWhoseCopyFailsSaysSavingReplacesIt) {
   ScriptedConsole con;
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   con.memFiles().put(s.dtaFile, "x");
   con.memFiles().failWrites = "No space left on device";
   EXPECT_THROW(loadData(con, s), ScriptEnded);
@@ -193,7 +181,7 @@ TEST(StudyFiles, DamagedFileWhoseCopyFailsSaysSavingReplacesIt) {
 
 TEST(StudyFiles, StatisticsRecordBFollowsTheMaterialFlag) {
   ScriptedConsole con;
-  Study s = makeStudy(2, 1, 2, -1);
+  Study s = makeStoredStudy(2, 1, 2, -1);
   s.matDups(2) = -1;
   // Material A: A, C, D, E, F, F; material B: A, B, C, D, E, F, F.
   con.memFiles().put(s.staFile,
@@ -209,7 +197,7 @@ TEST(StudyFiles, StatisticsRecordBFollowsTheMaterialFlag) {
 
 TEST(StudyFiles, MalformedAdmRestEndsTheProgramNamingTheFile) {
   ScriptedConsole con;
-  Study s = makeStudy(2, 1, 2, -1);
+  Study s = makeStoredStudy(2, 1, 2, -1);
   s.admHeld = "\"T\",2,1,2,-1\r\n\"A\",-1\r\n\"B\"\r\n\"Lab\"\r\n";
   EXPECT_THROW(readAdmRest(con, s), ProgramEnd);
   EXPECT_EQ(con.screen().rowTrimmed(4), "The file C:\\ILSWORK\\STUDY1.ADM cannot be read:");
@@ -220,7 +208,7 @@ TEST(StudyFiles, MalformedAdmRestEndsTheProgramNamingTheFile) {
 
 TEST(StudyFiles, ReadersIgnoreRecordsAfterTheLastExpectedOne) {
   ScriptedConsole con;
-  Study s = makeStudy(2, 1, 2, 0);
+  Study s = makeStoredStudy(2, 1, 2, 0);
   // One comment record too many: both comments of the study are taken, the third is not read.
   con.memFiles().put(s.cmtFile, "\"first\"\r\n\"second\"\r\n\"one too many\"\r\n\x1a");
   ASSERT_TRUE(loadComments(con, s));
@@ -253,7 +241,7 @@ TEST(StudyFiles, ReadersIgnoreRecordsAfterTheLastExpectedOne) {
 
 TEST(StudyFiles, SaveStudyFilesWritesThreeFilesAndClearsTheFlags) {
   ScriptedConsole con;
-  Study s = makeStudy(2, 3, 2, 0);
+  Study s = makeStoredStudy(2, 3, 2, 0);
   s.dataChanged = s.commentsChanged = s.statsChanged = true;
   saveStudyFiles(con, s);
   EXPECT_EQ(countLines(*con.memFiles().read(s.cmtFile)), 2);
@@ -267,7 +255,7 @@ TEST(StudyFiles, SaveStudyFilesWritesThreeFilesAndClearsTheFlags) {
 
 TEST(StudyFiles, FailedSaveKeepsTheStudyAndTheEarlierFiles) {
   ScriptedConsole con({" "});
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   con.memFiles().put(s.dtaFile, "earlier");
   con.memFiles().failWrites = "No space left on device";
   s.dataChanged = true;
@@ -299,10 +287,10 @@ TEST(StudyFiles, FailedSaveKeepsTheStudyAndTheEarlierFiles) {
 
 TEST(StudyFiles, SingleWritersReportTheirOwnFailure) {
   ScriptedConsole con({" ", " ", " "});
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   con.memFiles().failWrites = "Read-only file system";
   s.commentsChanged = s.statsChanged = true;
-  EXPECT_FALSE(saveComments(con, s));
+  EXPECT_EQ(saveComments(con, s), Status::failure(s.cmtFile + ": Read-only file system"));
   EXPECT_FALSE(saveData(con, s));
   EXPECT_FALSE(saveStatistics(con, s));
   EXPECT_TRUE(con.scriptDone());
@@ -313,7 +301,7 @@ TEST(StudyFiles, SingleWritersReportTheirOwnFailure) {
 
 TEST(StudyFiles, AdmWhoseFirstWriteFailedIsWrittenByTheNextSave) {
   ScriptedConsole con({" "});
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   s.studyTitle = "T";
   con.memFiles().failWrites = "No such file or directory";
   EXPECT_FALSE(writeAdmFile(con, s));
@@ -329,7 +317,7 @@ TEST(StudyFiles, AdmWhoseFirstWriteFailedIsWrittenByTheNextSave) {
 
 TEST(StudyFiles, ExitWithNothingUnsavedAsksNothing) {
   ScriptedConsole con;
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   EXPECT_TRUE(readyToExit(con, s));
   EXPECT_TRUE(con.memFiles().paths().empty());
   EXPECT_EQ(con.screen().rowTrimmed(3), "");
@@ -339,14 +327,14 @@ TEST(StudyFiles, ExitWithUnsavedWorkOffersToStore) {
   bool Study::*flags[] = {&Study::dataChanged, &Study::commentsChanged, &Study::statsChanged};
   for (bool Study::*flag : flags) {
     ScriptedConsole yes({"y"});
-    Study s = makeStudy(1, 1, 2, 0);
+    Study s = makeStoredStudy(1, 1, 2, 0);
     s.*flag = true;
     EXPECT_TRUE(readyToExit(yes, s));
     EXPECT_EQ(yes.memFiles().paths().size(), 3u);
     EXPECT_FALSE(hasUnsavedWork(s));
 
     ScriptedConsole no({"x", "n"});
-    Study t = makeStudy(1, 1, 2, 0);
+    Study t = makeStoredStudy(1, 1, 2, 0);
     t.*flag = true;
     EXPECT_TRUE(readyToExit(no, t));
     EXPECT_EQ(no.screen().rowTrimmed(3),
@@ -359,7 +347,7 @@ TEST(StudyFiles, ExitWithUnsavedWorkOffersToStore) {
 
 TEST(StudyFiles, ExitStaysWhenTheSaveFailed) {
   ScriptedConsole con({"Y", " "});
-  Study s = makeStudy(1, 1, 2, 0);
+  Study s = makeStoredStudy(1, 1, 2, 0);
   s.dataChanged = true;
   con.memFiles().failWrites = "No space left on device";
   EXPECT_FALSE(readyToExit(con, s));

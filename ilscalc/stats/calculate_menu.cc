@@ -108,7 +108,8 @@ void calculateMenu(Console& con, Study& s) {
         if (askYesNo(con, "Do you wish to store the statistics on disc?")) {
           con.clear();
           showPleaseWait(con);
-          saveStatistics(con, s);
+          // A failed write has been told; the statistics stay unsaved for the exit question.
+          (void)saveStatistics(con, s);
         }
         con.clear();
         return;

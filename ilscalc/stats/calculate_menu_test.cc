@@ -9,23 +9,15 @@
 #include "ilscalc/shell/study_io.h"
 #include "study/material_stats.h"
 #include "study/scaled_results.h"
+#include "tests/study_fixture.h"
 
 namespace ils {
 namespace {
 
 // Materials A (worked example, three laboratories) and B (laboratories 1 and 2 only);
 // a third material, when asked for, has no data.
-Study makeStudy(int mats = 2) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = 3;
-  s.repCount = 2;
-  s.setUp();
-  s.baseName = "C:\\ILSWORK\\STUDY1";
-  s.admFile = s.baseName + ".ADM";
-  s.dtaFile = s.baseName + ".DTA";
-  s.cmtFile = s.baseName + ".CMT";
-  s.staFile = s.baseName + ".STA";
+Study exampleStudy(int mats = 2) {
+  Study s = testing::makeStoredStudy(mats, 3, 2);
   s.matDescription(1) = "Low-alloy steel, sample number 1";
   const float a[3][2] = {{10, 12}, {11, 13}, {14, 14}};
   for (int l = 1; l <= 3; ++l)
@@ -55,7 +47,7 @@ int countLines(const std::string& bytes) {
 }
 
 TEST(CalculateMenu, RefusesWithoutData) {
-  Study s = makeStudy();
+  Study s = exampleStudy();
   s.dataEntered = false;
   ScriptedConsole con;
   calculateMenu(con, s);
@@ -66,7 +58,7 @@ TEST(CalculateMenu, RefusesWithoutData) {
 }
 
 TEST(CalculateMenu, ListsMaterialsAndScalesOnEntry) {
-  Study s = makeStudy(3);
+  Study s = exampleStudy(3);
   ScriptedConsole con;
   run(con, s);
   const Screen& sc = con.screen();
@@ -97,7 +89,7 @@ TEST(CalculateMenu, TooManyForTheListShowsTheNotice) {
 }
 
 TEST(CalculateMenu, NoMaterialWithData) {
-  Study s = makeStudy(1);
+  Study s = exampleStudy(1);
   for (int l = 1; l <= 3; ++l) s.result(1, l, 1) = kMissingValue;
   ScriptedConsole con;
   run(con, s);
@@ -106,7 +98,7 @@ TEST(CalculateMenu, NoMaterialWithData) {
 }
 
 TEST(CalculateMenu, FewLabsNotice) {
-  Study s = makeStudy();
+  Study s = exampleStudy();
   prepareScaledResults(s);
   ScriptedConsole con;
   computeMaterialStats(con, s, 2);  // B has two laboratories
@@ -130,7 +122,7 @@ TEST(CalculateMenu, FewLabsNotice) {
 
 TEST(CalculateMenu, AllMaterialsThenStore) {
   ScriptedConsole go({" ", "a", Key::Enter});
-  Study t = makeStudy(3);
+  Study t = exampleStudy(3);
   // Statistics of an earlier calculation of C, whose data have since gone.
   t.labsUsed(3) = 3;
   t.matMean(3) = 42;
@@ -149,7 +141,7 @@ TEST(CalculateMenu, AllMaterialsThenStore) {
   EXPECT_EQ(t.hPct(1, 3), 109);
 
   ScriptedConsole store({" ", "a", Key::Enter, "n", "x", Key::Enter, "y"});
-  Study u = makeStudy(3);
+  Study u = exampleStudy(3);
   calculateMenu(store, u);
   EXPECT_TRUE(store.scriptDone());
   const std::optional<std::string> sta = store.memFiles().read(u.staFile);
@@ -160,7 +152,7 @@ TEST(CalculateMenu, AllMaterialsThenStore) {
 }
 
 TEST(CalculateMenu, AllMaterialsThenViewOne) {
-  Study s = makeStudy();
+  Study s = exampleStudy();
   ScriptedConsole con({" ", "a", Key::Enter, "y", "a", "n"});
   run(con, s);
   // Back from the statistics of A, the screen is clear but for the next question.
@@ -168,14 +160,14 @@ TEST(CalculateMenu, AllMaterialsThenViewOne) {
             "Do you wish to see results for another material? (Y or N) ->");
 
   ScriptedConsole view({" ", "a", Key::Enter, "y", "q", "a"});
-  Study t = makeStudy();
+  Study t = exampleStudy();
   run(view, t);
   EXPECT_EQ(view.beeps(), 2 + 1);  // notice for B, then the letter q
   EXPECT_EQ(view.screen().rowTrimmed(1), "Statistics for Material A");
 }
 
 TEST(CalculateMenu, SelectedMaterial) {
-  Study s = makeStudy(3);
+  Study s = exampleStudy(3);
   ScriptedConsole con({" ", "s", Key::Enter, "a"});
   run(con, s);
   const Screen& sc = con.screen();
@@ -187,7 +179,7 @@ TEST(CalculateMenu, SelectedMaterial) {
 
   // A material without data can still be chosen: its statistics are undefined.
   ScriptedConsole c({" ", "s", Key::Enter, "c", "n"});
-  Study t = makeStudy(3);
+  Study t = exampleStudy(3);
   run(c, t);
   EXPECT_EQ(c.screen().rowTrimmed(4),
             "         Too few labs to use the 'h' and 'k' statistics for material C");
@@ -197,14 +189,14 @@ TEST(CalculateMenu, SelectedMaterial) {
 
   // Another material, then back to the menu.
   ScriptedConsole more({" ", "s", Key::Enter, "a", "n", "y", "b", "n", "n"});
-  Study u = makeStudy(3);
+  Study u = exampleStudy(3);
   run(more, u);
   EXPECT_EQ(more.screen().text(5, 33, 14), "Calculate Menu");
   EXPECT_EQ(u.labsUsed(2), 2);
 }
 
 TEST(CalculateMenu, EntryReloadsStoredStatistics) {
-  Study s = makeStudy();
+  Study s = exampleStudy();
   s.result(2, 3, 1) = 505;
   s.result(2, 3, 2) = 515;
   prepareScaledResults(s);
@@ -222,7 +214,7 @@ TEST(CalculateMenu, EntryReloadsStoredStatistics) {
 TEST(CalculateMenu, StatisticsFollowAChangedExponent) {
   // Stored with E = 1 for B; the results were since corrected to around 5000 (E = 2): the
   // stored statistics are brought to the new units until B is calculated again.
-  Study s = makeStudy();
+  Study s = exampleStudy();
   prepareScaledResults(s);
   computeMaterialStats(s, 2);
   ASSERT_EQ(s.scalePower(2), 1);
@@ -239,7 +231,7 @@ TEST(CalculateMenu, StatisticsFollowAChangedExponent) {
 }
 
 TEST(CalculateMenu, ExitWithoutStoring) {
-  Study s = makeStudy();
+  Study s = exampleStudy();
   ScriptedConsole con({" ", "x", Key::Enter});
   run(con, s);
   EXPECT_EQ(con.screen().rowTrimmed(4), "Exiting the statistics calculate routine.");
@@ -250,7 +242,7 @@ TEST(CalculateMenu, ExitWithoutStoring) {
 }
 
 TEST(CalculateMenu, MainMenuItemTwoOpensIt) {
-  Study s = makeStudy();
+  Study s = exampleStudy();
   s.dataEntered = false;
   ScriptedConsole con({"c", Key::Enter});
   try {

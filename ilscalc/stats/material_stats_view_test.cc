@@ -9,19 +9,12 @@
 #include "study/material_stats.h"
 #include "study/scaled_results.h"
 #include "reports/sample_stats.h"
+#include "tests/study_fixture.h"
 
 namespace ils {
 namespace {
 
-Study makeStudy(int mats, int labs, int reps, int dupMode = 0) {
-  Study s;
-  s.matCount = static_cast<int16_t>(mats);
-  s.labCount = static_cast<int16_t>(labs);
-  s.repCount = static_cast<int16_t>(reps);
-  s.dupMode = static_cast<DupMode>(dupMode);
-  s.setUp();
-  return s;
-}
+using testing::makeStudy;
 
 // The worked example: laboratories (10, 12), (11, 13), (14, 14).
 Study workedExample() {
@@ -61,7 +54,7 @@ std::vector<std::string> printedLines(const std::string& bytes) {
 }
 
 std::vector<std::string> print(ScriptedConsole& con, const Study& s, int m) {
-  con.printer().begin();
+  EXPECT_TRUE(con.printer().begin());
   printMaterialStatsBlock(con.printer(), s, m);
   return printedLines(con.printed().bytes);
 }

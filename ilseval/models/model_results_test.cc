@@ -63,7 +63,7 @@ TEST(ModelResults, FiveMaterialsThroughMenuAndPrintout) {
                        " ", " ", " ", " ", "x", Key::Enter, " "});
   calculationMenu(con, d);
   EXPECT_TRUE(d.calcMenuUsed);
-  printResults(con, d);
+  EXPECT_TRUE(printResults(con, d));
   const std::vector<std::string> p = lines(con.printed().bytes);
 
   // Constant model: root mean square, and the straight line of s(R) on the mean.

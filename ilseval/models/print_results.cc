@@ -5,7 +5,7 @@
 
 namespace ils {
 
-void printResults(Console& con, EvalData& d) {
+Status printResults(Console& con, EvalData& d) {
   if (!d.anyModelDone()) {
     con.clear();
     con.locate(4, 1);
@@ -13,11 +13,11 @@ void printResults(Console& con, EvalData& d) {
     con.printLine("and use Calculate to provide the constants for at least one precision model.");
     con.waitKey();
     con.clear();
-    return;
+    return Status::success();
   }
   startPrintout(con, d.evalTitle);
   printModelResults(con.printer(), d, con.today());
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

@@ -8,6 +8,7 @@ namespace ils {
 
 // Readies the printer and prints every model calculated in this run (printModelResults). Says
 // so on the screen, printing nothing, when no model has been calculated.
-void printResults(Console& con, EvalData& d);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printResults(Console& con, EvalData& d);
 
 }  // namespace ils

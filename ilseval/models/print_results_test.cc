@@ -73,7 +73,7 @@ EvalData exactModelData() {
 // Starts the printout (one key for "Touch any key when ready.") and prints.
 std::vector<std::string> print(EvalData& d) {
   ScriptedConsole con({"x"});
-  printResults(con, d);
+  EXPECT_TRUE(printResults(con, d));
   return printedLines(con);
 }
 
@@ -87,7 +87,7 @@ TEST(PrintResults, NothingCalculatedPrintsNothing) {
             "and use Calculate to provide the constants for at least one precision model.");
   EXPECT_EQ(con.printed().opens, 0);
   ScriptedConsole back({"x"});
-  printResults(back, d);
+  EXPECT_TRUE(printResults(back, d));
   EXPECT_EQ(back.screen().rowTrimmed(4), "");
 }
 
@@ -330,7 +330,7 @@ TEST(PrintResults, PrinterNotReadyIsOfferedAgain) {
   EvalData d = exactModelData();
   ScriptedConsole con({"x", "y", "z"});
   con.printed().notReadyOpens = 2;
-  printResults(con, d);
+  EXPECT_TRUE(printResults(con, d));
   EXPECT_EQ(con.printed().opens, 3);
   EXPECT_EQ(printedLines(con)[3], "");
   EXPECT_EQ(printedLines(con)[4], kGeneralTitle[0]);

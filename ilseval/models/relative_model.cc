@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/kit/list_area.h"
+#include "common/kit/row_layout.h"
 #include "eval/model_math.h"
 #include "eval/relative_fit.h"
 #include "ilseval/models/model_text.h"

@@ -7,6 +7,7 @@
 
 #include "common/kit/menu.h"
 #include "common/kit/numfmt.h"
+#include "common/kit/list_area.h"
 #include "common/kit/prompts.h"
 #include "common/kit/row_layout.h"
 #include "ilseval/models/model_text.h"

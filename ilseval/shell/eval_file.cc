@@ -91,11 +91,11 @@ Status storeEvalData(Console& con, EvalData& d) {
   const std::string file = name + ".DTM";
   con.clear();
   showPleaseWait(con);
-  const std::string failure = con.files().write(file, evalFileBytes(d));
-  if (!failure.empty()) {
-    showFileProblem(con, "The EVAL data could not be stored in " + file + ":", failure,
+  const Status written = con.files().write(file, evalFileBytes(d));
+  if (!written.ok()) {
+    showFileProblem(con, "The EVAL data could not be stored in " + file + ":", written.message(),
                     "The data are still held here. Store them under another name or path.");
-    return Status::failure(file + ": " + failure);
+    return Status::failure(file + ": " + written.message());
   }
   // Storing numbers the materials 1..n in their current order, in memory as in the file.
   d.baseName = name;

@@ -3,6 +3,7 @@
 
 #include "common/console/console.h"
 #include "eval/eval_data.h"
+#include "eval/materials.h"  // sortMaterials
 
 namespace ils {
 
@@ -10,8 +11,5 @@ namespace ils {
 // present, minimum SD travel together) by ascending mean, materials with equal means keeping
 // their order, and sets dataSorted.
 void sortByMean(Console& con, EvalData& d);
-
-// The sort alone, without the notice and without touching dataSorted.
-void sortMaterials(EvalData& d);
 
 }  // namespace ils

@@ -8,6 +8,7 @@
 #include "common/kit/menu.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
+#include "common/kit/list_area.h"
 #include "common/kit/prompts.h"
 #include "common/kit/row_layout.h"
 #include "common/kit/study_size.h"
@@ -106,7 +107,7 @@ void displayInputData(Console& con, EvalData& d) {
       const bool print = askYesNo(con, kPrintQuestion);
       con.resetRegion();
       con.clear();
-      if (print) printSortedData(con, d);
+      if (print) (void)printSortedData(con, d);  // a failed printout has been told
       return;
     }
     con.clear();
@@ -122,15 +123,16 @@ void displayInputData(Console& con, EvalData& d) {
   con.resetRegion();
   con.clear();
   con.locate(5, 12);
-  if (askYesNo(con, kPrintQuestion)) printSortedData(con, d);
+  if (askYesNo(con, kPrintQuestion)) (void)printSortedData(con, d);  // a failure is told
   con.clear();
 }
 
-void printSortedData(Console& con, EvalData& d) {
+Status printSortedData(Console& con, EvalData& d) {
   startPrintout(con, d.evalTitle);
   printSortedData(con.printer(), d);
-  finishPrintout(con);
+  Status printed = finishPrintout(con);
   con.clear();
+  return printed;
 }
 
 }  // namespace ils

@@ -12,7 +12,8 @@ void displayInputData(Console& con, EvalData& d);
 
 // "SORTED DATA FROM THE ILS": every material with its SDs, the index R and R in percent of
 // the mean, ending with a form feed.
-void printSortedData(Console& con, EvalData& d);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printSortedData(Console& con, EvalData& d);
 
 // Rows a page of the display holds: the 19 rows of the list area, so none scrolls out of view
 // before the key wait.

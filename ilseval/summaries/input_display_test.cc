@@ -155,7 +155,7 @@ TEST(InputDisplay, NoToMinimumSDsAsksThePrintQuestionBelow) {
 TEST(SortedData, TypedDataWithMinimumSDs) {
   EvalData d = evalData({20, 40}, {1, 2}, {0.5, 0.8});
   ScriptedConsole con({"x"});
-  printSortedData(con, d);
+  EXPECT_TRUE(printSortedData(con, d));
   const std::string expected =
       printHeading() +
       lines({"", at({{28, "SORTED DATA FROM THE ILS"}}), "",
@@ -179,7 +179,7 @@ TEST(SortedData, TransferredDataWithoutMinimumSDs) {
   d.entryNo[1] = 3;
   d.entryNo[2] = 1;
   ScriptedConsole con({"x"});
-  printSortedData(con, d);
+  EXPECT_TRUE(printSortedData(con, d));
   const std::string expected =
       printHeading() +
       lines({"", at({{28, "SORTED DATA FROM THE ILS"}}), "",

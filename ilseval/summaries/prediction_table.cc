@@ -74,15 +74,16 @@ void predictionTable(Console& con, EvalData& d) {
   emitPredictionTable(out, d, levels);
   con.printLine();
   if (askYesNo(con, "Do you want to print this table on the printer?")) {
-    printPredictionTable(con, d, levels);
+    // A failed printout has been told on the screen; the table stays where it was shown.
+    (void)printPredictionTable(con, d, levels);
   }
   con.clear();
 }
 
-void printPredictionTable(Console& con, EvalData& d, const std::vector<double>& levels) {
+Status printPredictionTable(Console& con, EvalData& d, const std::vector<double>& levels) {
   startPrintout(con, d.evalTitle);
   printPredictionTable(con.printer(), d, levels);
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

@@ -14,6 +14,7 @@ namespace ils {
 void predictionTable(Console& con, EvalData& d);
 
 // Prints the table for the accepted levels, ending with a form feed.
-void printPredictionTable(Console& con, EvalData& d, const std::vector<double>& levels);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printPredictionTable(Console& con, EvalData& d, const std::vector<double>& levels);
 
 }  // namespace ils

@@ -57,7 +57,8 @@ void summaryMenu(Console& con, EvalData& d) {
         showModelSummaries(con, d);
         break;
       case 3:
-        printModelSummaries(con, d);
+        // A failed printout has been told on the screen.
+        static_cast<void>(printModelSummaries(con, d));
         break;
       default:
         con.clear();
@@ -142,12 +143,12 @@ void showModelSummaries(Console& con, EvalData& d) {
   }
 }
 
-void printModelSummaries(Console& con, EvalData& d) {
+Status printModelSummaries(Console& con, EvalData& d) {
   // Told before the printer is readied, so no heading is printed for an empty summary.
-  if (toldNoConstants(con, d)) return;
+  if (toldNoConstants(con, d)) return Status::success();
   startPrintout(con, d.evalTitle);
   printModelSummaries(con.printer(), d);
-  finishPrintout(con);
+  return finishPrintout(con);
 }
 
 }  // namespace ils

@@ -19,6 +19,7 @@ void showModelSummaries(Console& con, EvalData& d);
 
 // The same summaries on the printer, worded for paper. Ends without a form feed, so the next
 // printout continues on the same sheet.
-void printModelSummaries(Console& con, EvalData& d);
+// Fails, with the printer's message, when the printout failed (the user has been told).
+Status printModelSummaries(Console& con, EvalData& d);
 
 }  // namespace ils

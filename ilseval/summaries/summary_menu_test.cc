@@ -245,7 +245,7 @@ TEST(ModelSummaries, NothingCalculated) {
 TEST(PrintSummaries, EveryModelWordedForPaper) {
   EvalData d = allModels();
   ScriptedConsole con({"x"});
-  printModelSummaries(con, d);
+  EXPECT_TRUE(printModelSummaries(con, d));
   const std::string rule = kRule;
   const std::string kHead = "Variability Level        K(SD)        K(relSD)        K(R)        K(relR)";
   const std::string expected =
@@ -295,7 +295,7 @@ TEST(PrintSummaries, OnlyCountedSectionsAndNoMinimumRows) {
   d.reproCaution = true;
   d.genDone = false;
   ScriptedConsole con({"x"});
-  printModelSummaries(con, d);
+  EXPECT_TRUE(printModelSummaries(con, d));
   const std::string expected =
       printHeading() +
       lines({"", at({{27, "SUMMARY OF MODEL CONSTANTS"}}), "", "",

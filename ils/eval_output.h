@@ -1,0 +1,22 @@
+// The precision models of EVAL data written out: as ILSEVAL prints the model results, or every
+// number of the three models (with the input data, the regression tests and their cautions)
+// as JSON.
+#pragma once
+
+#include <ostream>
+
+#include "common/console/console.h"
+#include "eval/eval_data.h"
+
+namespace ils::cli {
+
+// The report heading and the printed model results of every model, with line feeds and
+// without form feeds. False when the stream failed.
+bool writeEvalText(std::ostream& out, const EvalData& d, const Date& date);
+
+// One JSON object: the title, the materials in ascending order of mean, the constant model
+// (with its regression tests and the cautions as printed), the relative model and the
+// general model's fits; a value the data leave undefined is null.
+void writeEvalJson(std::ostream& out, const EvalData& d);
+
+}  // namespace ils::cli

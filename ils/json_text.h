@@ -1,0 +1,19 @@
+// The pieces of the JSON the commands write: numbers in their shortest exact form, null for a
+// value the data cannot give, and texts as UTF-8 strings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ils::cli {
+
+// The shortest text that reads back as the same double.
+void appendNumber(std::string& out, double v);
+// A number, or null when there is none or it is not finite.
+void appendJsonNumber(std::string& out, std::optional<double> v);
+// A JSON string. A text that is not UTF-8 comes from the study files and is in the programs'
+// code page (437), and is converted from it.
+void appendJsonText(std::string& out, std::string_view raw);
+
+}  // namespace ils::cli

@@ -1,0 +1,45 @@
+#include "ils/text_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace ils::cli {
+namespace {
+
+TEST(StreamPrinterSink, LineFeedsAndSheetsAsEmptyLines) {
+  struct Case {
+    const char* printed;
+    const char* shown;
+  } cases[] = {
+      {"a\r\nb\r\n\f\r\n", "a\nb\n"},           // the report's closing form feed: nothing
+      {"a\r\n\f\r\nb\r\n\f\r\n", "a\n\nb\n"},   // between sheets: one empty line
+      {"a\r\n\f\r\n\r\n\r\nb", "a\n\n\n\nb"},    // a page break's empty lines stay
+      {"x\ry\r\n", "x\ry\n"},                   // a CR inside a line is the printer's own
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    StreamPrinterSink sink(out);
+    ASSERT_TRUE(sink.open());
+    // Sent in pieces, as a printer is.
+    std::string_view bytes(c.printed);
+    for (size_t i = 0; i < bytes.size(); i += 3) ASSERT_TRUE(sink.write(bytes.substr(i, 3)));
+    ASSERT_TRUE(sink.close());
+    EXPECT_EQ(out.str(), c.shown) << c.printed;
+  }
+}
+
+TEST(StreamPrinterSink, ReportDateFromTheEpochWhenSet) {
+  ::setenv("SOURCE_DATE_EPOCH", "1798027200", 1);
+  const Date d = reportDate();
+  EXPECT_EQ(d.month, 12);
+  EXPECT_EQ(d.day, 23);
+  EXPECT_EQ(d.year, 2026);
+  ::setenv("SOURCE_DATE_EPOCH", "soon", 1);  // not a number: today
+  EXPECT_GE(reportDate().year, 2024);
+  ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+}  // namespace
+}  // namespace ils::cli
