@@ -1,6 +1,7 @@
 // Speed of `ils report`: a study of 26 materials, 99 laboratories and 10 replicates read from
 // its files, calculated, and written as the whole report (six printouts, the h and k charts,
-// with EVAL data ILSEVAL's printouts and the level chart). Target: under 1 s.
+// the outlier screening, with EVAL data ILSEVAL's printouts and the level chart). Target: under
+// 1 s.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -47,14 +48,14 @@ std::string writeLargeStudy(const std::string& dir) {
   }
   const std::string base = dir + "/LARGE";
   DiskFileSystem disk;
-  if (!disk.write(base + ".ADM", admBytes(s)).empty() ||
-      !disk.write(base + ".DTA", dtaBytes(s)).empty() ||
-      !disk.write(base + ".CMT", cmtBytes(s)).empty()) {
+  if (!disk.write(base + ".ADM", admBytes(s)).ok() ||
+      !disk.write(base + ".DTA", dtaBytes(s)).ok() ||
+      !disk.write(base + ".CMT", cmtBytes(s)).ok()) {
     return "";
   }
   // EVAL data from the study's own statistics, as ILSEVAL would store them after a transfer.
   cli::calculateAllMaterials(s);
-  if (!disk.write(base + ".DTM", evalFileBytes(cli::evalDataFromStudy(s))).empty()) return "";
+  if (!disk.write(base + ".DTM", evalFileBytes(cli::evalDataFromStudy(s))).ok()) return "";
   return base;
 }
 
