@@ -1,6 +1,7 @@
 // Speed of `ils report`: a study of 26 materials, 99 laboratories and 10 replicates read from
 // its files, calculated, and written as the whole report (six printouts, the h and k charts,
-// with EVAL data ILSEVAL's printouts and the level chart). Target: under 1 s.
+// the outlier screening, with EVAL data ILSEVAL's printouts and the level chart). Target: under
+// 1 s.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -106,9 +106,16 @@ TEST(IlsReport, WritesTheStudysPdfBesideItWithEveryPrintoutAndBothCharts) {
   // A sheet each, the statistics of five materials of eight laboratories two (three a sheet).
   ASSERT_EQ(want.size(), 7u);
   EXPECT_EQ(want[0][0], std::string(59, ' ') + "03-01-2024");
-  ASSERT_EQ(testing::pdfPages(pdf), 9);
+  // The screening after the h and k charts.
+  const auto screening = screeningPrintout(s, Date{3, 1, 2024});
+  ASSERT_TRUE(screening.has_value());
+  const testing::Sheets screeningSheets = testing::printerSheets(*screening);
+  const int pages = 9 + static_cast<int>(screeningSheets.size());
+  ASSERT_EQ(testing::pdfPages(pdf), pages);
   ReportSettings settings;
   EXPECT_EQ(testing::pdfSheets(pdf, 1, 7, printoutOptions(settings, 66)), want);
+  EXPECT_EQ(testing::pdfSheets(pdf, 10, pages, printoutOptions(settings, 66)), screeningSheets);
+  EXPECT_EQ(screeningSheets[0][3], "Outlier screening: " + s.studyTitle);
   for (int page : {8, 9}) {
     const std::string text = render_test::run("pdftotext -f " + std::to_string(page) + " -l " +
                                               std::to_string(page) + " '" + pdf + "' -");

@@ -6,6 +6,7 @@
 
 #include "common/kit/report_heading.h"
 #include "common/platform/printer_sink.h"
+#include "ils/screening_table.h"
 #include "ils/study_charts.h"
 #include "render/consistency_chart.h"
 #include "render/level_chart.h"
@@ -21,6 +22,9 @@
 namespace ils::cli {
 
 namespace {
+
+// The lines of the report heading: the date, "An Interlaboratory Study of" and the title.
+constexpr int kReportHeadingLines = 3;
 
 // A printer that keeps the bytes.
 class KeptBytes : public PrinterSink {
@@ -58,6 +62,11 @@ void addHkCharts(PdfDocument& doc, const ReportSources& src, const ReportSetting
     addConsistencyPages(doc, consistencyChartData(src.study, stat), ChartGrouping::ByMaterial,
                         chartOptions(settings));
   }
+}
+
+void addScreening(PdfDocument& doc, const ReportSources& src, const ReportSettings& settings) {
+  const std::optional<std::string> bytes = screeningPrintout(src.study, settings.date);
+  if (bytes) addPrintout(doc, *bytes, printoutOptions(settings, src.study.pageLength));
 }
 
 void addIlsevalPrintouts(PdfDocument& doc, const ReportSources& src,
@@ -117,6 +126,14 @@ std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date) {
   return out;
 }
 
+std::optional<std::string> screeningPrintout(const Study& s, const Date& date) {
+  if (!s.dataEntered || s.matCount < 1 || s.labCount < 1) return std::nullopt;
+  const std::vector<ScreenedMaterial> screening = screenStudy(s);
+  return printoutBytes(s.studyTitle, date, [&](Printer& p) {
+    printScreening(p, s, screening, s.pageLength, kReportHeadingLines);
+  });
+}
+
 std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date) {
   std::vector<NamedPrintout> out;
   if (!d.anyModelDone()) return out;
@@ -153,6 +170,7 @@ std::vector<ReportPart> reportParts() {
   return {
       {"ILSCALC printouts", addIlscalcPrintouts},
       {"h and k charts", addHkCharts},
+      {"outlier screening", addScreening},
       {"ILSEVAL printouts", addIlsevalPrintouts},
       {"precision against level", addLevelChart},
   };

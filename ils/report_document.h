@@ -60,6 +60,10 @@ struct NamedPrintout {
 // Menu refuses them.
 std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date);
 
+// The outlier screening of ils/screening_table.h as a printout after the report heading, paged
+// at the study's page length; none for a study without results.
+std::optional<std::string> screeningPrintout(const Study& s, const Date& date);
+
 // ILSEVAL's printed model results and the summary of the model constants, for data whose
 // models are calculated; none when no model is.
 std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date);

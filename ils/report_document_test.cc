@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "eval/model_test_data.h"
 #include "ils/report_test_support.h"
 #include "ils/study_charts.h"
+#include "tests/data/coop.h"
 
 namespace ils::cli {
 namespace {
@@ -15,6 +18,22 @@ using render_test::TempDir;
 using testing::pdfSheets;
 using testing::printerSheets;
 using testing::Sheets;
+
+// The published co-operative trial as a study: seven materials, six laboratories, the six
+// results of each cell as six replicates.
+Study coopStudy() {
+  Study s;
+  s.matCount = coop::kSpecimens;
+  s.labCount = coop::kLabs;
+  s.repCount = coop::kBatches * coop::kAnalyses;
+  s.studyTitle = "Co-operative trial";
+  s.setUp();
+  int next[coop::kSpecimens + 1][coop::kLabs + 1] = {};
+  for (const auto& a : coop::kAnalysesTable)
+    s.result(a.specimen, a.lab, ++next[a.specimen][a.lab]) = std::strtof(a.conc, nullptr);
+  s.dataEntered = true;
+  return s;
+}
 
 TEST(ReportDocument, PrintoutsComeInTheMenuOrderAndNeedWhatTheMenuNeeds) {
   Study s = testing::smallStudy();
@@ -62,11 +81,124 @@ TEST(ReportDocument, PdfTextEqualsThePrinterTextPageByPage) {
     for (const NamedPrintout& p : ilscalcPrintouts(s, settings.date)) {
       for (auto& sheet : printerSheets(p.bytes)) want.push_back(sheet);
     }
-    // Every sheet of the six printouts, then one page of h bars and one of k bars.
-    ASSERT_EQ(testing::pdfPages(path), static_cast<int>(want.size()) + 2);
+    const auto screening = screeningPrintout(s, settings.date);
+    ASSERT_TRUE(screening.has_value());
+    const Sheets screeningSheets = printerSheets(*screening);
+    ASSERT_EQ(screeningSheets.size(), 1u);
+    // Every sheet of the six printouts, one page of h bars and one of k bars, the screening.
+    const int calc = static_cast<int>(want.size());
+    ASSERT_EQ(testing::pdfPages(path), calc + 3);
     const PrintoutOptions o = printoutOptions(settings, 66);
-    EXPECT_EQ(pdfSheets(path, 1, static_cast<int>(want.size()), o), want);
+    EXPECT_EQ(pdfSheets(path, 1, calc, o), want);
+    EXPECT_EQ(pdfSheets(path, calc + 3, calc + 3, o), screeningSheets);
   }
+}
+
+// The screening lines of the co-operative trial's specimen 2 as the hand computation gives them
+// (ils/screening_table_test.cc): laboratory 4 an outlier by Grubbs' single and double tests.
+TEST(ReportDocument, TheScreeningPageReadsAsTheScreeningLines) {
+  if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  const Study s = coopStudy();
+  ReportSettings settings;
+  settings.date = Date{3, 1, 2024};
+  std::vector<ReportPart> parts;
+  for (const ReportPart& p : reportParts())
+    if (p.name == "outlier screening") parts.push_back(p);
+  ASSERT_EQ(parts.size(), 1u);
+  Rendered pdf = renderReport({s}, settings, parts);
+  ASSERT_TRUE(pdf.ok()) << pdf.error;
+  TempDir dir;
+  const std::string path = dir.file("screening.pdf");
+  ASSERT_TRUE(writeRendered(path, pdf).ok());
+  EXPECT_TRUE(testing::qpdfChecks(path));
+
+  // Seven materials of about twenty lines: three to a sheet of 66 lines.
+  ASSERT_EQ(testing::pdfPages(path), 3);
+  const Sheets pages = pdfSheets(path, 1, 3, printoutOptions(settings, 66));
+  ASSERT_EQ(pages.size(), 3u);
+  const std::vector<std::string>& first = pages[0];
+  ASSERT_GE(first.size(), 5u);
+  EXPECT_EQ(first[0], std::string(59, ' ') + "03-01-2024");
+  EXPECT_EQ(first[3], "Outlier screening: Co-operative trial");
+  EXPECT_EQ(first[4],
+            "Cochran and Grubbs: * straggler (past the 5 % value), ** outlier (past the 1 %).");
+  auto has = [&](const std::string& line) {
+    return std::find(first.begin(), first.end(), line) != first.end();
+  };
+  EXPECT_TRUE(has("Material B")) << ::testing::PrintToString(first);
+  EXPECT_TRUE(has("  Grubbs, highest      4             2.0311     1.8871     1.9728  **"));
+  EXPECT_TRUE(has("  Grubbs, two highest  4, 6          0.0063     0.0349     0.0116  **"));
+  EXPECT_TRUE(has("  Grubbs, lowest       1             0.5854     1.8871     1.9728"));
+  // Materials D to F on the second sheet below the top margin, G on the third.
+  EXPECT_EQ(pages[1][0], "Material D");
+  EXPECT_EQ(pages[2][0], "Material G");
+}
+
+// Six materials of five laboratories, one with a description longer than the printer's line:
+// laboratory 5 high in material B, the results otherwise spread a little.
+Study pagedStudy() {
+  Study s;
+  s.matCount = 6;
+  s.labCount = 5;
+  s.repCount = 2;
+  s.studyTitle = "Water in crude oil";
+  s.setUp();
+  for (int m = 1; m <= 6; ++m) {
+    s.matDescription(m) = "Sample " + std::to_string(m);
+    for (int l = 1; l <= 5; ++l) {
+      for (int k = 1; k <= 2; ++k) {
+        s.result(m, l, k) = static_cast<float>(10 * m + 0.1 * ((l * 7 + k * 3) % 5) +
+                                               (m == 2 && l == 5 ? 3.0 : 0.0));
+      }
+    }
+  }
+  s.matDescription(3) =
+      "Crude oil from the northern field, sampled at the wellhead after separation and "
+      "stored under nitrogen until the day of the test";
+  s.dataEntered = true;
+  return s;
+}
+
+// At any page length a material that fits on a sheet stays on one, and no line passes the
+// printer's 80 columns.
+TEST(ReportDocument, TheScreeningKeepsEachMaterialOnASheetWithinEightyColumns) {
+  Study s = pagedStudy();
+  for (int length = 24; length <= 72; ++length) {
+    s.pageLength = static_cast<int16_t>(length);
+    const auto bytes = screeningPrintout(s, Date{3, 1, 2024});
+    ASSERT_TRUE(bytes.has_value());
+    PrintoutOptions o;
+    o.linesPerPage = length;
+    const auto sheets = paginatePrintout(*bytes, o);
+    std::string materials;
+    for (const auto& sheet : sheets) {
+      ASSERT_LE(sheet.size(), static_cast<size_t>(length));
+      int open = 0;
+      for (const std::string& line : sheet) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.rfind("Material ", 0) == 0) ++open, materials += line.substr(9, 1);
+        if (line.rfind("  Critical values at 0.5 %", 0) == 0) --open;
+      }
+      EXPECT_EQ(open, 0) << "page length " << length << ": " << ::testing::PrintToString(sheet);
+    }
+    EXPECT_EQ(materials, "ABCDEF") << "page length " << length;
+  }
+  // The long description wrapped at blanks, the rest two columns in.
+  s.pageLength = 66;
+  const auto sheets = paginatePrintout(*screeningPrintout(s, Date{3, 1, 2024}), {});
+  std::vector<std::string> all;
+  for (const auto& sheet : sheets) all.insert(all.end(), sheet.begin(), sheet.end());
+  const auto c = std::find(all.begin(), all.end(),
+                           "Material C  Crude oil from the northern field, sampled at the "
+                           "wellhead after");
+  ASSERT_NE(c, all.end()) << ::testing::PrintToString(all);
+  EXPECT_EQ(*(c + 1), "  separation and stored under nitrogen until the day of the test");
+}
+
+TEST(ReportDocument, AStudyWithoutResultsHasNoScreening) {
+  Study s = testing::smallStudy();
+  s.dataEntered = false;
+  EXPECT_FALSE(screeningPrintout(s, Date{3, 1, 2024}).has_value());
 }
 
 // Four materials typed out of order, with minimum SDs.
@@ -128,7 +260,7 @@ TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {
   for (const NamedPrintout& p : eval) {
     for (auto& sheet : printerSheets(p.bytes)) want.push_back(sheet);
   }
-  const int first = calc + 2 + 1;  // after the h and k pages
+  const int first = calc + 2 + 1 + 1;  // after the h and k pages and the screening
   const int last = first + static_cast<int>(want.size()) - 1;
   ASSERT_EQ(testing::pdfPages(path), last + 1);  // the level chart last
   EXPECT_EQ(pdfSheets(path, first, last, printoutOptions(settings, 66)), want);

@@ -1,10 +1,12 @@
 #include "ils/screening_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "reports/page_frame.h"
 #include "study/critical_values.h"
 
 namespace ils::cli {
@@ -13,6 +15,10 @@ namespace {
 
 // The 32-bit constant 0.87 of the 87 % flag, widened, as the programs compare with it.
 constexpr double kNearCritical = static_cast<double>(0.87f);
+
+// Lines a page break leaves at the top of the next sheet: the rest of the form feed's line and
+// four empty ones.
+constexpr int kPageBreakLines = 5;
 
 // x rounded to hundredths, halves to even, as 100h and 100k are held.
 int percent(double x) { return static_cast<int>(std::rint(100 * x)); }
@@ -169,26 +175,38 @@ std::vector<ScreenedMaterial> screenStudy(const Study& s) {
   return out;
 }
 
-std::string screeningText(const Study& s, const std::vector<ScreenedMaterial>& screening) {
-  std::ostringstream o;
-  o << "Outlier screening";
-  if (!s.studyTitle.empty()) o << ": " << s.studyTitle;
-  o << "\n"
-    << "Cochran and Grubbs: * straggler (past the 5 % value), ** outlier (past the 1 % value).\n"
-    << "h and k: * at least 87 % of the 0.5 % critical value, ** at least the critical value.\n";
+ScreeningLines screeningLines(const Study& s, const std::vector<ScreenedMaterial>& screening) {
+  ScreeningLines out;
+  std::string title = "Outlier screening";
+  if (!s.studyTitle.empty()) title += ": " + s.studyTitle;
+  out.heading = {
+      title,
+      "Cochran and Grubbs: * straggler (past the 5 % value), ** outlier (past the 1 %).",
+      "h and k: * at least 87 % of the critical value at 0.5 %, ** at least that value."};
   for (const auto& sm : screening) {
-    o << "\nMaterial " << materialLetter(sm.material);
+    std::vector<std::string> lines;
+    std::ostringstream o;
+    auto endLine = [&] {
+      lines.push_back(o.str());
+      o.str("");
+    };
+    o << "Material " << materialLetter(sm.material);
     const std::string d = descriptionOf(s, sm.material);
     if (!d.empty()) o << "  " << d;
-    o << "\n  " << sm.tests.labs << (sm.tests.labs == 1 ? " laboratory" : " laboratories");
+    endLine();
+    o << "  " << sm.tests.labs << (sm.tests.labs == 1 ? " laboratory" : " laboratories");
     if (sm.tests.replicates > 0) o << ", " << sm.tests.replicates << " replicates";
-    o << "\n";
+    endLine();
     if (sm.cells.empty()) {
-      o << "  No laboratory has results for this material.\n";
+      o << "  No laboratory has results for this material.";
+      endLine();
+      out.materials.push_back(std::move(lines));
       continue;
     }
-    o << "\n  " << pad("Test", 21) << pad("Labs", 10) << padLeft("Statistic", 10)
-      << padLeft("5 % value", 11) << padLeft("1 % value", 11) << "  Mark\n";
+    endLine();
+    o << "  " << pad("Test", 21) << pad("Labs", 10) << padLeft("Statistic", 10)
+      << padLeft("5 % value", 11) << padLeft("1 % value", 11) << "  Mark";
+    endLine();
     std::vector<std::string> notes;
     for (const auto& nt : testsOf(sm.tests)) {
       const OutlierTest& t = *nt.test;
@@ -198,32 +216,109 @@ std::string screeningText(const Study& s, const std::vector<ScreenedMaterial>& s
           << padLeft(fixed(t.critical5, 4), 11) << padLeft(fixed(t.critical1, 4), 11);
         const std::string mark = verdictMark(t.verdict);
         if (!mark.empty()) o << "  " << mark;
-        o << "\n";
       } else {
-        o << "not evaluated\n";
+        o << "not evaluated";
       }
+      endLine();
       if (!t.note.empty()) notes.push_back(std::string(nt.title) + ": " + t.note + ".");
     }
-    for (const auto& n : notes) o << "  " << n << "\n";
-
-    o << "\n  " << padLeft("Lab", 5) << padLeft("Mean", 14) << padLeft("SD", 14) << padLeft("n", 4)
-      << padLeft("h", 9) << "   " << padLeft("k", 8) << "\n";
+    for (const auto& n : notes) {
+      o << "  " << n;
+      endLine();
+    }
+    endLine();
+    o << "  " << padLeft("Lab", 5) << padLeft("Mean", 14) << padLeft("SD", 14) << padLeft("n", 4)
+      << padLeft("h", 9) << "   " << padLeft("k", 8);
+    endLine();
     for (const auto& c : sm.cells) {
       o << "  " << padLeft(std::to_string(c.lab), 5) << padLeft(general(c.mean), 14)
         << padLeft(general(c.sd), 14) << padLeft(std::to_string(c.replicates), 4)
         << padLeft(c.hDefined ? fixed(c.h, 2) : "-", 9) << pad(std::string(" ") + flagMark(c.hFlag), 3)
         << padLeft(c.kDefined ? fixed(c.k, 2) : "-", 8) << flagMark(c.kFlag);
-      o << "\n";
+      endLine();
     }
     if (sm.hCritical > 0) {
       o << "  Critical values at 0.5 %: h " << fixed(sm.hCritical, 2);
       if (sm.kCritical > 0) o << ", k " << fixed(sm.kCritical, 2);
-      o << "\n";
     } else {
-      o << "  Too few laboratories for the h and k flags.\n";
+      o << "  Too few laboratories for the h and k flags.";
     }
+    endLine();
+    out.materials.push_back(std::move(lines));
   }
-  return o.str();
+  return out;
+}
+
+std::string screeningText(const Study& s, const std::vector<ScreenedMaterial>& screening) {
+  const ScreeningLines lines = screeningLines(s, screening);
+  std::string out;
+  for (const auto& l : lines.heading) out += l + "\n";
+  for (const auto& block : lines.materials) {
+    out += "\n";
+    for (const auto& l : block) out += l + "\n";
+  }
+  return out;
+}
+
+std::vector<std::string> wrapLine(const std::string& line, size_t width) {
+  std::vector<std::string> out;
+  if (width < 8) width = 8;
+  size_t indent = line.find_first_not_of(' ');
+  if (indent == std::string::npos) indent = 0;
+  // Continuation lines stand two columns further in than the line they continue.
+  const std::string more(std::min(indent + 2, width / 2), ' ');
+  std::string rest = line;
+  bool first = true;
+  while (rest.size() > width) {
+    const size_t lead = first ? indent : more.size();
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut <= lead) cut = width;  // a word longer than the line
+    std::string head = rest.substr(0, cut);
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    out.push_back(head);
+    size_t next = rest.find_first_not_of(' ', cut);
+    rest = more + (next == std::string::npos ? std::string() : rest.substr(next));
+    first = false;
+    if (rest.size() == more.size()) return out;
+  }
+  out.push_back(rest);
+  return out;
+}
+
+void printScreening(Printer& pr, const Study& s, const std::vector<ScreenedMaterial>& screening,
+                    int pageLength, int linesUsed) {
+  const int perPage = pageLength > 0 ? pageLength : 66;
+  int used = linesUsed;  // lines on the current sheet, as the printer counts them
+  auto line = [&](const std::string& text) {
+    pr.printLine(text);
+    if (used >= perPage) used = 0;
+    ++used;
+  };
+  auto wrapped = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines)
+      for (auto& w : wrapLine(l, kScreeningColumns)) out.push_back(std::move(w));
+    return out;
+  };
+  const ScreeningLines lines = screeningLines(s, screening);
+  for (const auto& l : wrapped(lines.heading)) line(l);
+  bool materialOnSheet = false;
+  for (const auto& block : lines.materials) {
+    const std::vector<std::string> b = wrapped(block);
+    // A material that does not fit in the rest of the sheet starts the next one, below the top
+    // margin a page break leaves (the first after the heading only when it fits there); one
+    // longer than a sheet runs on as the page length gives.
+    const int size = static_cast<int>(b.size());
+    if (used + 1 + size > perPage && (materialOnSheet || kPageBreakLines + size <= perPage)) {
+      printPageBreak(pr);
+      used = kPageBreakLines;
+    } else {
+      line("");
+    }
+    for (const auto& l : b) line(l);
+    materialOnSheet = true;
+  }
+  printFormFeedLine(pr);
 }
 
 std::string screeningCsv(const Study& /*s*/, const std::vector<ScreenedMaterial>& screening) {

@@ -4,9 +4,11 @@
 // size (study/critical_values.h); and its text, CSV and JSON forms.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "common/console/printer.h"
 #include "study/outlier_tests.h"
 #include "study/study.h"
 
@@ -39,9 +41,31 @@ struct ScreenedMaterial {
 // then uses the count most cells have, as screenMaterial describes.
 std::vector<ScreenedMaterial> screenStudy(const Study& s);
 
-// The screening as a printed page: per material the five tests with their statistics, critical
-// values and marks, then the laboratories with their means, standard deviations, h and k.
+// The screening's lines: a heading (the title and what the marks mean) and a block per
+// material, the five tests with their statistics, critical values and marks, then the
+// laboratories with their means, standard deviations, h and k.
+struct ScreeningLines {
+  std::vector<std::string> heading;
+  std::vector<std::vector<std::string>> materials;
+};
+ScreeningLines screeningLines(const Study& s, const std::vector<ScreenedMaterial>& screening);
+
+// Those lines as text, a blank line before each material.
 std::string screeningText(const Study& s, const std::vector<ScreenedMaterial>& screening);
+
+// The width of the printed screening: the 80 columns of the printer.
+constexpr size_t kScreeningColumns = 80;
+
+// A line in pieces of at most `width` columns, broken at blanks (within a word longer than
+// the width), each continuation two columns further in than the line.
+std::vector<std::string> wrapLine(const std::string& line, size_t width);
+
+// The screening as the printed reports give it, after their heading (`linesUsed` lines of the
+// first sheet): lines wrapped to the printer's width, a material that does not fit in the rest
+// of a sheet of `pageLength` lines starting the next one after a page break, and a form feed
+// at the end.
+void printScreening(Printer& pr, const Study& s, const std::vector<ScreenedMaterial>& screening,
+                    int pageLength, int linesUsed);
 // One row per test and per laboratory's h and k: material, test, laboratories, statistic, the
 // straggler and outlier limits, mark, note.
 std::string screeningCsv(const Study& s, const std::vector<ScreenedMaterial>& screening);

@@ -137,5 +137,21 @@ TEST(ScreeningTable, TextCsvAndJson) {
   EXPECT_EQ(json.substr(json.size() - 4), "\n]}\n");
 }
 
+TEST(ScreeningTable, LongLinesWrapAtBlanksTwoColumnsFurtherIn) {
+  struct Case {
+    std::string line;
+    size_t width;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"  short enough", 20, {"  short enough"}},
+      {"  one two three four five", 14, {"  one two", "    three four", "    five"}},
+      {"Material C  abcdefghijklmnopqrstuvwxyz", 16,
+       {"Material C", "  abcdefghijklmn", "  opqrstuvwxyz"}},
+      {"  one two      ", 8, {"  one", "    two"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrapLine(c.line, c.width), c.want) << c.line;
+}
+
 }  // namespace
 }  // namespace ils::cli

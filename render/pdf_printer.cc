@@ -1,18 +1,20 @@
 #include "render/pdf_printer.h"
 
+#include <utility>
+
 #include "render/printout.h"
 
 namespace ils {
 
 PrintoutRenderer pdfPrintoutRenderer(Paper paper) {
-  return [paper](std::string_view printout, int pageLength, std::string* error) {
+  return [paper](std::string_view printout, int pageLength) -> Result<std::string> {
     PrintoutOptions o;
     o.paper = paper;
     o.linesPerPage = pageLength;
     o.encoding = PrintoutEncoding::Cp437;
     Rendered r = renderPrintoutPdf(printout, o);
-    if (error != nullptr) *error = r.error;
-    return r.bytes;
+    if (!r.ok()) return Status::failure(r.error);
+    return std::move(r.bytes);
   };
 }
 

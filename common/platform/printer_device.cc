@@ -87,19 +87,24 @@ Status PrinterDevice::openPdf(const std::string& path) {
 
 Status PrinterDevice::closePdf() {
   pdfOpen_ = false;
-  std::string error;
-  const std::string doc = pdf_(pdfBytes_, pageLength_, &error);
+  const Result<std::string> doc = pdf_(pdfBytes_, pageLength_);
   pdfBytes_.clear();
-  bool ok = error.empty() && !doc.empty() && writeAll(fd_, doc);
-  if (::close(fd_) != 0 && errno != EINTR) ok = false;
+  Status result = Status::success();
+  if (!doc.ok()) {
+    result = Status::failure(pdfPath_ + ": the printout could not be drawn as PDF: " +
+                             doc.message());
+  } else if (doc->empty()) {
+    result = Status::failure(pdfPath_ + ": the printout could not be drawn as PDF");
+  } else if (!writeAll(fd_, *doc)) {
+    result = Status::failure(pdfPath_ + ": " + std::strerror(errno));
+  }
+  if (::close(fd_) != 0 && errno != EINTR && result.ok()) {
+    result = Status::failure(pdfPath_ + ": " + std::strerror(errno));
+  }
   fd_ = -1;
   // No half-written document stays behind under the reserved name.
-  if (!ok) {
-    ::unlink(pdfPath_.c_str());
-    return Status::failure(pdfPath_ + ": the printout could not be drawn as PDF" +
-                           (error.empty() ? std::string() : ": " + error));
-  }
-  return Status::success();
+  if (!result.ok()) ::unlink(pdfPath_.c_str());
+  return result;
 }
 
 void PrinterDevice::setPageLength(int lines) { pageLength_ = lines > 0 ? lines : 66; }

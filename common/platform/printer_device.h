@@ -26,14 +26,15 @@
 #include <string_view>
 
 #include "common/platform/printer_sink.h"
+#include "common/platform/result.h"
 
 namespace ils {
 
 // The bytes of a whole printout (code page 437, CR LF lines, form feeds) as the bytes of a PDF
-// document with sheets of `pageLength` lines; "" in *error when it cannot be drawn. The drawing
-// code sits above this layer, so each program's main hands it in.
+// document with sheets of `pageLength` lines, or why it cannot be drawn. The drawing code sits
+// above this layer, so each program's main hands it in.
 using PrintoutRenderer =
-    std::function<std::string(std::string_view printout, int pageLength, std::string* error)>;
+    std::function<Result<std::string>(std::string_view printout, int pageLength)>;
 
 class PrinterDevice : public PrinterSink {
  public:

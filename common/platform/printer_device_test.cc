@@ -214,11 +214,8 @@ TEST_F(PrinterDeviceTest, CodePageBytesBecomeUtf8OnlyInAUtf8Locale) {
 
 // A stand-in for the drawing code: the document is the page length and the printout's bytes,
 // so a test sees what the device handed over.
-std::string fakePdf(std::string_view printout, int pageLength, std::string* error) {
-  if (printout.find("FAIL") != std::string_view::npos) {
-    *error = "cannot draw";
-    return "";
-  }
+Result<std::string> fakePdf(std::string_view printout, int pageLength) {
+  if (printout.find("FAIL") != std::string_view::npos) return Status::failure("cannot draw");
   return "%PDF " + std::to_string(pageLength) + " " + std::string(printout);
 }
 
@@ -249,7 +246,8 @@ TEST_F(PrinterDeviceTest, PdfPrinterThatCannotDrawFailsAtTheCloseAndLeavesNoFile
   PrinterDevice p(dir_ + "/ttyS", fakePdf);
   ASSERT_TRUE(p.open());
   ASSERT_TRUE(p.write("FAIL"));
-  EXPECT_FALSE(p.close());
+  EXPECT_EQ(p.close(), Status::failure(dir_ + "/report.pdf: the printout could not be drawn as "
+                                             "PDF: cannot draw"));
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "report.pdf"));
   // A directory that does not exist is a printer that is not ready.
   ::setenv("ILS_PRINTER", (dir_ + "/missing/report.pdf").c_str(), 1);
