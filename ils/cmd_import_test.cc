@@ -3,29 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/console/scripted_console.h"
 #include "ils/app.h"
 #include "ils/tabular/xlsx_writer.h"
+#include "ils/test_study.h"
 
 namespace ils::cli {
 namespace {
-
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
 
 TEST(IlsImport, DayToDayModeAndDuplicatesWithoutAnOption) {
   const std::string csv =

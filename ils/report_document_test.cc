@@ -9,7 +9,7 @@
 #include "eval/model_test_data.h"
 #include "ils/report_test_support.h"
 #include "ils/study_charts.h"
-#include "tests/data/coop.h"
+#include "ils/test_study.h"
 
 namespace ils::cli {
 namespace {
@@ -18,22 +18,6 @@ using render_test::TempDir;
 using testing::pdfSheets;
 using testing::printerSheets;
 using testing::Sheets;
-
-// The published co-operative trial as a study: seven materials, six laboratories, the six
-// results of each cell as six replicates.
-Study coopStudy() {
-  Study s;
-  s.matCount = coop::kSpecimens;
-  s.labCount = coop::kLabs;
-  s.repCount = coop::kBatches * coop::kAnalyses;
-  s.studyTitle = "Co-operative trial";
-  s.setUp();
-  int next[coop::kSpecimens + 1][coop::kLabs + 1] = {};
-  for (const auto& a : coop::kAnalysesTable)
-    s.result(a.specimen, a.lab, ++next[a.specimen][a.lab]) = std::strtof(a.conc, nullptr);
-  s.dataEntered = true;
-  return s;
-}
 
 TEST(ReportDocument, PrintoutsComeInTheMenuOrderAndNeedWhatTheMenuNeeds) {
   Study s = testing::smallStudy();

@@ -1,12 +1,16 @@
 // Test helpers of the companion's tests: the reference study as study files and as a CSV
-// table, and a temporary directory for files on disk.
+// table, the published co-operative trial as a study, running ils in-process, the bytes of a
+// study's files, SOURCE_DATE_EPOCH for a test, and a temporary directory for files on disk.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 #include <string>
@@ -15,6 +19,7 @@
 #include "ils/app.h"
 #include "study/study.h"
 #include "study/study_files.h"
+#include "tests/data/coop.h"
 #include "tests/reference_study.h"
 
 namespace ils::cli {
@@ -77,7 +82,23 @@ inline std::string referenceCsv() {
   return csv;
 }
 
-// One run of the program in-process on `files`.
+// The published co-operative trial as a study: seven materials, six laboratories, the six
+// results of each cell (three batches in duplicate) as six replicates; no result texts.
+inline Study coopStudy() {
+  Study s;
+  s.matCount = coop::kSpecimens;
+  s.labCount = coop::kLabs;
+  s.repCount = coop::kBatches * coop::kAnalyses;
+  s.studyTitle = "Co-operative trial";
+  s.setUp();
+  int next[coop::kSpecimens + 1][coop::kLabs + 1] = {};
+  for (const auto& a : coop::kAnalysesTable)
+    s.result(a.specimen, a.lab, ++next[a.specimen][a.lab]) = std::strtof(a.conc, nullptr);
+  s.dataEntered = true;
+  return s;
+}
+
+// One run of the program in-process on `files`, or on the disk.
 struct IlsRun {
   int status;
   std::string out, err;
@@ -89,6 +110,52 @@ inline IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
   const int status = runIls(args, io);
   return {status, out.str(), err.str()};
 }
+inline IlsRun runArgs(std::vector<std::string> args) {
+  DiskFileSystem disk;
+  return runArgs(disk, std::move(args));
+}
+
+// The bytes of a study's four files under `base`, "(absent)" for a file that is not there.
+struct StudyBytes {
+  std::string adm, dta, cmt, sta;
+  bool operator==(const StudyBytes&) const = default;
+};
+inline StudyBytes filesOf(FileSystem& files, const std::string& base) {
+  auto get = [&](const char* ext) { return files.read(base + ext).value_or("(absent)"); };
+  return {get(".ADM"), get(".DTA"), get(".CMT"), get(".STA")};
+}
+// Compares them file by file, so a failure shows the file that differs.
+inline void expectSameFiles(const StudyBytes& want, const StudyBytes& got) {
+  EXPECT_EQ(want.adm, got.adm);
+  EXPECT_EQ(want.dta, got.dta);
+  EXPECT_EQ(want.cmt, got.cmt);
+  EXPECT_EQ(want.sta, got.sta);
+}
+
+// SOURCE_DATE_EPOCH set to `value` (unset for nullptr) while the guard lives, then put back.
+class EpochGuard {
+ public:
+  explicit EpochGuard(const char* value) {
+    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved_ = old;
+    if (value != nullptr) {
+      ::setenv("SOURCE_DATE_EPOCH", value, 1);
+    } else {
+      ::unsetenv("SOURCE_DATE_EPOCH");
+    }
+  }
+  ~EpochGuard() {
+    if (saved_) {
+      ::setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("SOURCE_DATE_EPOCH");
+    }
+  }
+  EpochGuard(const EpochGuard&) = delete;
+  EpochGuard& operator=(const EpochGuard&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 // The date the tests' reports carry: 23 December 2026, noon UTC, for ils as SOURCE_DATE_EPOCH.
 inline constexpr const char* kEpoch = "1798027200";
@@ -140,5 +207,19 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The reference study's .ADM, .DTA and .CMT files as STUDY1 in `dir`, last changed on
+// 15 June 2023 (the day the report headings show without a date given); returns the base name.
+inline std::string putReferenceStudy(const TempDir& dir) {
+  const std::string base = dir.path() + "/STUDY1";
+  const Study s = referenceStudy(base);
+  for (const auto& [path, bytes] : {std::pair{s.admFile, admBytes(s)}, {s.dtaFile, dtaBytes(s)},
+                                    {s.cmtFile, cmtBytes(s)}}) {
+    EXPECT_TRUE(DiskFileSystem().write(path, bytes).ok()) << path;
+    const timeval times[2] = {{1686830400, 0}, {1686830400, 0}};  // 2023-06-15 12:00 UTC
+    ::utimes(path.c_str(), times);
+  }
+  return base;
+}
 
 }  // namespace ils::cli
