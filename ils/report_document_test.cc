@@ -14,7 +14,6 @@
 namespace ils::cli {
 namespace {
 
-using render_test::TempDir;
 using testing::pdfSheets;
 using testing::printerSheets;
 using testing::Sheets;

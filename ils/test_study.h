@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -17,6 +14,7 @@
 
 #include "common/console/scripted_console.h"
 #include "ils/app.h"
+#include "render/test_support.h"
 #include "study/study.h"
 #include "study/study_files.h"
 #include "tests/data/coop.h"
@@ -182,31 +180,7 @@ inline std::string onTerminal(const std::string& printed) {
   return out;
 }
 
-// A directory of its own under the test's temporary directory, removed with its files.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "ils-test-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Writes `bytes` to the file `name` in the directory; returns its path.
-  std::string put(const std::string& name, const std::string& bytes) const {
-    const std::string p = path_ + "/" + name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-
- private:
-  std::string path_;
-};
+using render_test::TempDir;
 
 // The reference study's .ADM, .DTA and .CMT files as STUDY1 in `dir`, last changed on
 // 15 June 2023 (the day the report headings show without a date given); returns the base name.
