@@ -113,6 +113,35 @@ inline IlsRun runArgs(std::vector<std::string> args) {
   return runArgs(disk, std::move(args));
 }
 
+// A command line ils refuses: its exit status and all it writes on standard error.
+struct Refusal {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+inline std::string joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+// Runs each on `files`: the exit status and the error text given, nothing on standard output.
+inline void expectRefusals(FileSystem& files, const std::vector<Refusal>& refusals) {
+  for (const Refusal& c : refusals) {
+    const IlsRun r = runArgs(files, c.args);
+    EXPECT_EQ(r.status, c.status) << joined(c.args);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+// Runs each on `files`: bad usage (exit status 2), said on standard error.
+inline void expectBadUsage(FileSystem& files, const std::vector<std::vector<std::string>>& lines) {
+  for (const std::vector<std::string>& args : lines) {
+    const IlsRun r = runArgs(files, args);
+    EXPECT_EQ(r.status, kExitBadUsage) << joined(args);
+    EXPECT_NE(r.err, "");
+  }
+}
+
 // The bytes of a study's four files under `base`, "(absent)" for a file that is not there.
 struct StudyBytes {
   std::string adm, dta, cmt, sta;
