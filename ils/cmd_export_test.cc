@@ -200,11 +200,11 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
     XlsxOptions o;
     o.sheet = name;
     TableOrigin origin{"waxes.xlsx", ""};
-    std::string error;
-    EXPECT_TRUE(readXlsx(book, o, origin, [&](const TableRow& row) {
+    const Status read = readXlsx(book, o, origin, [&](const TableRow& row) {
       sheets[name].emplace_back(row.fields.begin(), row.fields.end());
       return true;
-    }, error)) << error;
+    });
+    EXPECT_TRUE(read) << read.message();
   }
   ASSERT_EQ(sheets["results"].size(), 81u);
   EXPECT_EQ(sheets["results"][1][3], "0.52");  // a number cell, read back in shortest form
