@@ -52,8 +52,8 @@ void BM_ReportPdf(benchmark::State& state) {
     addConsistencyPages(doc, h, ChartGrouping::ByMaterial, ChartOptions{});
     addConsistencyPages(doc, k, ChartGrouping::ByMaterial, ChartOptions{});
     Rendered r = doc.finish();
-    benchmark::DoNotOptimize(r.bytes.data());
-    state.counters["bytes"] = static_cast<double>(r.bytes.size());
+    benchmark::DoNotOptimize(r.value().data());
+    state.counters["bytes"] = static_cast<double>(r.value().size());
   }
 }
 BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond);

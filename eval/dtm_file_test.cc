@@ -2,32 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
 
-// Two materials with minimum SDs, titled ABC, entry numbers given.
-EvalData sample(std::vector<int16_t> en = {0, 1, 2}) {
-  EvalData d;
-  d.evalTitle = "ABC";
-  d.hasMinSD = true;
-  d.allocate(2);
-  d.entryNo = std::move(en);
-  d.evalMean = {0, 12.25, 40};
-  d.evalReproSD = {0, 1.5, 3.75};
-  d.evalMinSD = {0, 2.5, 1.25};
-  d.dataEntered = true;
-  return d;
-}
-
-const std::string kSampleBytes = "\"ABC\",-1,2\r\n1,12.25,1.5\r\n2.5\r\n2,40,3.75\r\n1.25\r\n\x1a";
+using testing::kSampleEvalBytes;
+using testing::sampleEvalData;
 
 TEST(EvalFileBytes, RecordsOfTheFile) {
-  EXPECT_EQ(evalFileBytes(sample()), kSampleBytes);
+  EXPECT_EQ(evalFileBytes(sampleEvalData()), kSampleEvalBytes);
 
-  EvalData d = sample({0, 7, 3});  // entry numbers are renumbered in the file
+  EvalData d = sampleEvalData({0, 7, 3});  // entry numbers are renumbered in the file
   d.hasMinSD = false;
   d.evalTitle = "Say \"hi\"";
   d.evalMean[1] = 1.0 / 3;
@@ -42,7 +32,7 @@ TEST(ReadEvalFile, AcceptsTheFormsArchivedAndExchangedFilesUse) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"as stored", kSampleBytes},
+      {"as stored", kSampleEvalBytes},
       {"LF line ends, no end byte", "\"ABC\",-1,2\n1,12.25,1.5\n2.5\n2,40,3.75\n1.25\n"},
       {"zeros before the point, E and D exponents, blanks",
        " \"ABC\" , -1 , 2\r\n 1 , 1.225E+01 , 0.15D1\r\n 2.5\r\n2,4.0e1,375d-2\r\n1.25"},

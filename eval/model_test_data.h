@@ -1,13 +1,32 @@
-// EVAL data for the model tests, built from plain lists (index 1 is the first entry).
+// EVAL data for the tests: a small sample with its file bytes, and data for the model tests
+// built from plain lists (index 1 is the first entry).
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eval/eval_data.h"
 
 namespace ils::testing {
+
+// Two materials with minimum SDs, titled ABC, with the entry numbers given, and the bytes of
+// their EVAL data file.
+inline EvalData sampleEvalData(std::vector<int16_t> entryNo = {0, 1, 2}) {
+  EvalData d;
+  d.evalTitle = "ABC";
+  d.hasMinSD = true;
+  d.allocate(2);
+  d.entryNo = std::move(entryNo);
+  d.evalMean = {0, 12.25, 40};
+  d.evalReproSD = {0, 1.5, 3.75};
+  d.evalMinSD = {0, 2.5, 1.25};
+  d.dataEntered = true;
+  return d;
+}
+inline const std::string kSampleEvalBytes =
+    "\"ABC\",-1,2\r\n1,12.25,1.5\r\n2.5\r\n2,40,3.75\r\n1.25\r\n\x1a";
 
 inline EvalData makeEvalData(const std::vector<double>& means, const std::vector<double>& sds,
                              const std::vector<double>& minSDs = {},

@@ -13,21 +13,10 @@
 namespace ils {
 namespace {
 
+using testing::kLeadInSoilAdm;
+using testing::kLeadInSoilSta;
 using testing::Mat;
 using testing::plainStudy;
-
-// A Plan B study of 2 materials, 3 laboratories, 2 replicates; material A has duplicates and
-// the scale exponent -2, material B none and the exponent 0.
-const std::string kAdm =
-    "\"Lead in soil\",2,3,2,-1\r\n"
-    "\"Sample one  \",-1\r\n"
-    "\"Sample two  \",0\r\n"
-    "\"Lab 1\"\r\n\"Lab 2\"\r\n\"Lab 3\"\r\n"
-    "\"J. Smith\"\r\n\x1a";
-const std::string kLabBlock = "100,-50,0,1\r\n1234.5,12.3,.5\r\n1234\r\n1235\r\n";
-const std::string kSta = "-2,3,1234.5\r\n12.5,1.25\r\n123.4,250.5\r\n" + kLabBlock + kLabBlock +
-                         kLabBlock + "0,2,40.25\r\n1.5,3.75\r\n" + kLabBlock + kLabBlock +
-                         kLabBlock + "\x1a";
 
 // The transfer into `out`: "" when it was made, otherwise the reason.
 std::string readStudyFiles(std::string_view adm, const std::string& admName, std::string_view sta,
@@ -40,7 +29,7 @@ std::string readStudyFiles(std::string_view adm, const std::string& admName, std
 
 TEST(ReadStudyFiles, PlanBStudyInEnteredUnits) {
   EvalData d;
-  ASSERT_EQ(readStudyFiles(kAdm, "S.ADM", kSta, "S.STA", d), "");
+  ASSERT_EQ(readStudyFiles(kLeadInSoilAdm, "S.ADM", kLeadInSoilSta, "S.STA", d), "");
   EXPECT_EQ(d.evalTitle, "Lead in soil");
   EXPECT_EQ(d.evalCount, 2);
   EXPECT_EQ(d.studyLabCount, 3);

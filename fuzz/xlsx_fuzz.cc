@@ -14,17 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ils::XlsxOptions options;
   options.maxPartBytes = size_t{1} << 20;
   ils::TableOrigin origin{"fuzz.xlsx", ""};
-  std::string error;
   size_t chars = 0;
-  const bool ok = ils::readXlsx(ils::fuzz::bytesOf(data, size), options, origin,
-                                [&](const ils::TableRow& row) {
-                                  if (row.line < 1 || row.line > 1048576 || row.fields.empty() ||
-                                      row.fields.size() > 16384)
-                                    std::abort();
-                                  for (std::string_view f : row.fields) chars += f.size();
-                                  return true;
-                                },
-                                error);
-  if (!ok && !error.starts_with("fuzz.xlsx")) std::abort();
+  const auto sink = [&](const ils::TableRow& row) {
+    if (row.line < 1 || row.line > 1048576 || row.fields.empty() || row.fields.size() > 16384)
+      std::abort();
+    for (std::string_view f : row.fields) chars += f.size();
+    return true;
+  };
+  const ils::Status read = ils::readXlsx(ils::fuzz::bytesOf(data, size), options, origin, sink);
+  if (!read && !read.message().starts_with("fuzz.xlsx")) std::abort();
   return chars == SIZE_MAX ? 1 : 0;
 }

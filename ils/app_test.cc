@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ils/test_study.h"
 
 namespace ils::cli {
 namespace {
-
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  DiskFileSystem files;
-  CommandIo io{out, err, files};
-  int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
 
 TEST(IlsApp, VersionAndHelpEndWell) {
   IlsRun v = runArgs({"--version"});

@@ -64,11 +64,7 @@ TEST(IlsEval, RefusalsAndTheirExitStatus) {
   files.put("UNDEF.STA", sta(undefined));
   files.put("TWO.DTM", "\"Two\",0,2\r\n1,5,.5\r\n2,10,.9\r\n\x1a");
   files.put("BAD.DTM", "\"Bad\",0,3\r\n1,5,x\r\n");
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;
-  } cases[] = {
+  expectRefusals(files, {
       {{"eval", "NOSUCH"}, 1, "ils: no study NOSUCH: NOSUCH.ADM not found\n"},
       {{"eval", "nostats"}, 1,
        "ils: nostats: no statistics stored (nostats.STA not found); calculate and store them "
@@ -86,19 +82,8 @@ TEST(IlsEval, RefusalsAndTheirExitStatus) {
       {{"eval", "COPPER.xlsx"}, 1,
        "ils: COPPER.xlsx: a study is named without extension (or with .ADM), EVAL data by its "
        ".DTM file\n"},
-  };
-  for (const Case& c : cases) {
-    IlsRun r = runArgs(files, c.args);
-    EXPECT_EQ(r.status, c.status) << c.args[1];
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "");
-  }
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"eval"}, {"eval", "COPPER", "--format", "csv"}}) {
-    IlsRun r = runArgs(files, args);
-    EXPECT_EQ(r.status, 2) << args.back();
-    EXPECT_NE(r.err, "");
-  }
+  });
+  expectBadUsage(files, {{"eval"}, {"eval", "COPPER", "--format", "csv"}});
   IlsRun ok = runArgs(files, {"eval", "copper.sta", "--format", "json"});
   EXPECT_EQ(ok.status, 0) << ok.err;
 }

@@ -304,8 +304,7 @@ void runExport(CommandIo& io, const ExportRequest& req) {
     if (all || req.what == "summary") sheets.push_back(summaryTable(calculated));
   }
   if (ext == "xlsx") {
-    std::string error;
-    if (!writeXlsx(req.output, sheets, error)) io.fail(error);
+    if (Status written = writeXlsx(req.output, sheets); !written) io.fail(written.message());
     return;
   }
   const std::string csv = csvOf(sheets.front());

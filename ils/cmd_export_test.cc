@@ -17,6 +17,7 @@
 #include "study/material_stats.h"
 #include "study/scaled_results.h"
 #include "study/study_files.h"
+#include "ils/test_study.h"
 #include "tests/reference_study.h"
 
 namespace ils::cli {
@@ -24,20 +25,9 @@ namespace {
 
 namespace ref = reference;
 
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
-
-std::string referenceCsv() {
+// The reference study as a short table without a replicate column, every name quoted, LF line
+// ends.
+std::string quotedCsv() {
   std::string csv = "lab,material,value\n";
   for (int l = 0; l < ref::kLabs; ++l) {
     for (int m = 0; m < ref::kMats; ++m) {
@@ -51,13 +41,6 @@ std::string referenceCsv() {
   return csv;
 }
 
-std::vector<std::string> studyFiles(FileSystem& files, const std::string& base) {
-  std::vector<std::string> out;
-  for (const char* ext : {".ADM", ".DTA", ".CMT", ".STA"}) {
-    out.push_back(files.read(base + ext).value_or("(absent)"));
-  }
-  return out;
-}
 
 // Rows of a CSV text as fields.
 std::vector<std::vector<std::string>> rowsOf(const std::string& csv) {
@@ -78,7 +61,7 @@ double num(const std::string& s) {
 
 TEST(IlsExport, ResultsReadBackByImportToTheSameFiles) {
   MemFileSystem files;
-  files.put("waxes.csv", referenceCsv());
+  files.put("waxes.csv", quotedCsv());
   IlsRun r = runArgs(files, {"import", "waxes.csv", "--title", ref::kTitle, "--coordinator",
                              ref::kCoordinator});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -101,7 +84,7 @@ TEST(IlsExport, ResultsReadBackByImportToTheSameFiles) {
   r = runArgs(files, {"import", "back.csv", "--name", "waxes", "--dir", "again", "--title",
                       ref::kTitle, "--coordinator", ref::kCoordinator});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(studyFiles(files, "again/waxes"), studyFiles(files, "waxes"));
+  expectSameFiles(filesOf(files, "again/waxes"), filesOf(files, "waxes"));
 }
 
 TEST(IlsExport, PlanBAndUnnamedStudiesReadBackToTheSameFiles) {
@@ -126,14 +109,14 @@ TEST(IlsExport, PlanBAndUnnamedStudiesReadBackToTheSameFiles) {
                             "--day-to-day"})
                 .status,
             0);
-  EXPECT_EQ(studyFiles(files, "b/p"), studyFiles(files, "p"));
+  expectSameFiles(filesOf(files, "b/p"), filesOf(files, "p"));
 }
 
 // The cell and material statistics of the reference study against its independent analysis
 // of variance, computed when the study has no statistics stored.
 TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
   MemFileSystem files;
-  files.put("waxes.csv", referenceCsv());
+  files.put("waxes.csv", quotedCsv());
   ASSERT_EQ(runArgs(files, {"import", "waxes.csv"}).status, 0);
 
   IlsRun r = runArgs(files, {"export", "waxes", "--what", "summary"});
@@ -185,7 +168,7 @@ TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
 
 TEST(IlsExport, StoredStatisticsAreTakenWhereTheStudyHasThem) {
   MemFileSystem files;
-  files.put("waxes.csv", referenceCsv());
+  files.put("waxes.csv", quotedCsv());
   ASSERT_EQ(runArgs(files, {"import", "waxes.csv"}).status, 0);
   // Material A calculated and stored with a mean of 0.6 (scaled by 10^-2: 60): the .STA as
   // ILSCALC writes it, with that one value changed so the source shows.
@@ -207,7 +190,7 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
   const std::string dir = ::testing::TempDir() + "ils_export_xlsx";
   std::filesystem::create_directories(dir);
   DiskFileSystem disk;
-  ASSERT_TRUE(disk.write(dir + "/waxes.csv", referenceCsv()).ok());
+  ASSERT_TRUE(disk.write(dir + "/waxes.csv", quotedCsv()).ok());
   ASSERT_EQ(runArgs(disk, {"import", dir + "/waxes.csv", "--dir", dir, "--force"}).status, 0);
   IlsRun r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/waxes.xlsx"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -217,11 +200,11 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
     XlsxOptions o;
     o.sheet = name;
     TableOrigin origin{"waxes.xlsx", ""};
-    std::string error;
-    EXPECT_TRUE(readXlsx(book, o, origin, [&](const TableRow& row) {
+    const Status read = readXlsx(book, o, origin, [&](const TableRow& row) {
       sheets[name].emplace_back(row.fields.begin(), row.fields.end());
       return true;
-    }, error)) << error;
+    });
+    EXPECT_TRUE(read) << read.message();
   }
   ASSERT_EQ(sheets["results"].size(), 81u);
   EXPECT_EQ(sheets["results"][1][3], "0.52");  // a number cell, read back in shortest form

@@ -3,29 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/console/scripted_console.h"
 #include "ils/app.h"
 #include "ils/tabular/xlsx_writer.h"
+#include "ils/test_study.h"
 
 namespace ils::cli {
 namespace {
-
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
 
 TEST(IlsImport, DayToDayModeAndDuplicatesWithoutAnOption) {
   const std::string csv =
@@ -91,8 +78,8 @@ TEST(IlsImport, XlsxNumbersAndPlaces) {
                            double(k), 0.1 * l + 0.01 * k});
     }
   }
-  std::string error;
-  ASSERT_TRUE(writeXlsx(dir + "/cu.xlsx", {notes, data}, error)) << error;
+  const Status written = writeXlsx(dir + "/cu.xlsx", {notes, data});
+  ASSERT_TRUE(written) << written.message();
   DiskFileSystem disk;
   IlsRun r = runArgs(disk, {"import", dir + "/cu.xlsx", "--sheet", "data", "--dir", dir,
                             "--force"});
@@ -103,7 +90,8 @@ TEST(IlsImport, XlsxNumbersAndPlaces) {
   EXPECT_NE(dta.find(".11,\" 0.11       \"\r\n"), std::string::npos) << dta;
 
   data.rows[3][3] = std::string("n/d");
-  ASSERT_TRUE(writeXlsx(dir + "/bad.xlsx", {data}, error)) << error;
+  const Status bad = writeXlsx(dir + "/bad.xlsx", {data});
+  ASSERT_TRUE(bad) << bad.message();
   r = runArgs(disk, {"import", dir + "/bad.xlsx", "--dir", dir});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ils: bad.xlsx:Data!D5: value \"n/d\" is not a number\n");

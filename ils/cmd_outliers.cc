@@ -8,29 +8,18 @@
 
 #include "ils/commands.h"
 #include "ils/screening_table.h"
-#include "ils/study_input.h"
+#include "ils/results_input.h"
 
 namespace ils::cli {
 
 namespace {
 
-struct OutliersOptions {
-  std::string input;
-  std::string format = "text";
-};
-
-void runOutliers(const OutliersOptions& o, CommandIo& io) {
+void runOutliers(const ResultsInput& o, CommandIo& io) {
   Study s;
-  if (Status st = loadStudyInput(io, o.input, s); !st) {
+  if (Status st = loadCalculatedResults(io, o.input, s); !st) {
     io.fail(st.message());
     return;
   }
-  if (!s.dataEntered) {
-    io.fail(s.baseName + ": no results have been stored for this study (" + s.dtaFile +
-            " not found)");
-    return;
-  }
-  calculateAllMaterials(s);
   const auto screening = screenStudy(s);
   if (o.format == "csv")
     io.out << screeningCsv(s, screening);
@@ -45,18 +34,13 @@ void runOutliers(const OutliersOptions& o, CommandIo& io) {
 }  // namespace
 
 void addOutliersCommand(CLI::App& app, CommandIo& io) {
-  auto o = std::make_shared<OutliersOptions>();
+  auto o = std::make_shared<ResultsInput>();
   CLI::App* cmd = app.add_subcommand(
       "outliers",
       "The outlier screening of every material: Cochran's test on the cell variances, Grubbs' "
       "tests for the highest, the lowest and the two highest and two lowest cell means, each "
       "at 5 % (*, straggler) and 1 % (**, outlier), with h and k and their flags beside them.");
-  cmd->add_option("STUDY", o->input,
-                  "a study (base name or path without extension, case ignored) or a long "
-                  "table of results FILE.csv")
-      ->required();
-  cmd->add_option("--format", o->format, "text (default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  addResultsInputOptions(*cmd, *o);
   cmd->callback([o, &io] { runOutliers(*o, io); });
 }
 

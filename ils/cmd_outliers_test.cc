@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,19 +8,6 @@
 
 namespace ils::cli {
 namespace {
-
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
 
 // The study files and the same results as a CSV table give the same screening, in every
 // format but the title line of the text (the study's title, or the file name).

@@ -52,20 +52,18 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   ChartOptions options;
   options.date = documentDate(std::nullopt);
   const std::string path = o.output.empty() ? s.baseName + "-" + o.chart + ".png" : o.output;
-  Rendered rendered;
+  std::optional<EvalData> eval;
   if (level) {
-    std::optional<EvalData> eval;
     if (!readReportEval(io, s, o.eval, eval)) return;
     if (!eval) eval = evalDataFromStudy(s);
     prepareEvalData(*eval);
-    rendered = renderLevelChart(levelChartData(*eval), *format, options);
-  } else {
-    const ConsistencyStatistic stat =
-        o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;
-    const ChartGrouping grouping =
-        o.by == "lab" ? ChartGrouping::ByLab : ChartGrouping::ByMaterial;
-    rendered = renderConsistencyChart(consistencyChartData(s, stat), grouping, *format, options);
   }
+  const ConsistencyStatistic stat =
+      o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;
+  const ChartGrouping grouping = o.by == "lab" ? ChartGrouping::ByLab : ChartGrouping::ByMaterial;
+  const Rendered rendered =
+      level ? renderLevelChart(levelChartData(*eval), *format, options)
+            : renderConsistencyChart(consistencyChartData(s, stat), grouping, *format, options);
   if (!writeOutput(io, path, rendered, o.force)) return;
   io.out << path << '\n';
 }

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/time.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,30 +20,6 @@ namespace ref = ils::reference;
 using render_test::near;
 using render_test::Picture;
 
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  DiskFileSystem files;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
-
-std::string putStudy(const TempDir& dir) {
-  const std::string base = dir.path() + "/STUDY1";
-  const Study s = referenceStudy(base);
-  DiskFileSystem disk;
-  EXPECT_TRUE(disk.write(s.admFile, admBytes(s)).ok());
-  EXPECT_TRUE(disk.write(s.dtaFile, dtaBytes(s)).ok());
-  EXPECT_TRUE(disk.write(s.cmtFile, cmtBytes(s)).ok());
-  return base;
-}
-
 // The first row from `y` in direction `dir` (-1 up, +1 down) where column x stops showing
 // colour `c`, stepping over other colours (lines drawn across the bar).
 int barEnd(const Picture& pic, int x, int y, int dir, Rgb c) {
@@ -63,7 +37,7 @@ int barEnd(const Picture& pic, int x, int y, int dir, Rgb c) {
 // its flag, and the critical lines stand at the critical values of the tables.
 TEST(IlsPlot, PngBarsAndCriticalLinesStandWhereTheStudysValuesPutThem) {
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   for (const char* chart : {"h", "k"}) {
     SCOPED_TRACE(chart);
     const bool isH = std::string(chart) == "h";
@@ -125,7 +99,7 @@ TEST(IlsPlot, PngBarsAndCriticalLinesStandWhereTheStudysValuesPutThem) {
 
 TEST(IlsPlot, FormatsByExtensionGroupingAndRefusals) {
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   IlsRun svg = runArgs({"plot", base, "--chart", "k", "--by", "lab", "-o", dir.path() + "/k.SVG"});
   ASSERT_EQ(svg.status, 0) << svg.err;
   EXPECT_NE(DiskFileSystem().read(dir.path() + "/k.SVG")->find("<svg"), std::string::npos);
@@ -162,7 +136,7 @@ TEST(IlsPlot, FormatsByExtensionGroupingAndRefusals) {
 
 TEST(IlsPlot, LevelFromTheStudyTakesItsStatisticsInEnteredUnits) {
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   Study s;
   DiskFileSystem files;
   ASSERT_TRUE(loadStudyFiles(files, base, s).ok());

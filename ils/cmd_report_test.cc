@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/time.h>
 
 #include <cstdlib>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,62 +18,6 @@
 namespace ils::cli {
 namespace {
 
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  DiskFileSystem files;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
-
-// SOURCE_DATE_EPOCH as the test needs it, put back afterwards.
-class EpochGuard {
- public:
-  explicit EpochGuard(const char* value) {
-    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved_ = old;
-    if (value != nullptr) {
-      ::setenv("SOURCE_DATE_EPOCH", value, 1);
-    } else {
-      ::unsetenv("SOURCE_DATE_EPOCH");
-    }
-  }
-  ~EpochGuard() {
-    if (saved_) {
-      ::setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("SOURCE_DATE_EPOCH");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
-// The reference study's .ADM, .DTA and .CMT files in `dir`, last changed on 15 June 2023.
-void putStudyFiles(const TempDir& dir, std::string& baseOut) {
-  const std::string base = dir.path() + "/STUDY1";
-  const Study s = referenceStudy(base);
-  for (const auto& [path, bytes] : {std::pair{s.admFile, admBytes(s)}, {s.dtaFile, dtaBytes(s)},
-                                    {s.cmtFile, cmtBytes(s)}}) {
-    ASSERT_TRUE(DiskFileSystem().write(path, bytes).ok());
-    const timeval times[2] = {{1686830400, 0}, {1686830400, 0}};  // 2023-06-15 12:00 UTC
-    ::utimes(path.c_str(), times);
-  }
-  baseOut = base;
-}
-
-std::string putStudy(const TempDir& dir) {
-  std::string base;
-  putStudyFiles(dir, base);
-  return base;
-}
-
 std::string slurp(const std::string& path) {
   return DiskFileSystem().read(path).value_or("");
 }
@@ -85,7 +26,7 @@ TEST(IlsReport, WritesTheStudysPdfBesideItWithEveryPrintoutAndBothCharts) {
   if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
   EpochGuard epoch(nullptr);
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   IlsRun r = runArgs({"report", dir.path() + "/study1", "--date", "2024-03-01"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string pdf = dir.path() + "/study1.pdf";  // the study named as typed
@@ -129,7 +70,7 @@ TEST(IlsReport, WritesTheStudysPdfBesideItWithEveryPrintoutAndBothCharts) {
 TEST(IlsReport, WithoutADateTheHeadingsShowTheDayTheStudyChangedAndTheBytesRepeat) {
   EpochGuard epoch(nullptr);
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   ASSERT_EQ(runArgs({"report", base, "-o", dir.path() + "/a.pdf"}).status, 0);
   ASSERT_EQ(runArgs({"report", base, "-o", dir.path() + "/b.pdf"}).status, 0);
   const std::string a = slurp(dir.path() + "/a.pdf");
@@ -148,7 +89,7 @@ TEST(IlsReport, WithoutADateTheHeadingsShowTheDayTheStudyChangedAndTheBytesRepea
 TEST(IlsReport, AnExistingFileIsReplacedOnlyWithForce) {
   EpochGuard epoch(nullptr);
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   const std::string pdf = dir.put("STUDY1.pdf", "mine");
   IlsRun r = runArgs({"report", base});
   EXPECT_EQ(r.status, 1);
@@ -162,7 +103,7 @@ TEST(IlsReport, AnExistingFileIsReplacedOnlyWithForce) {
 TEST(IlsReport, RefusalsNameWhatIsWrong) {
   EpochGuard epoch(nullptr);
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -193,7 +134,7 @@ TEST(IlsReport, TheStudysEvalDataAddIlsevalsPart) {
   if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
   EpochGuard epoch(nullptr);
   TempDir dir;
-  const std::string base = putStudy(dir);
+  const std::string base = putReferenceStudy(dir);
   ASSERT_EQ(runArgs({"report", base, "-o", dir.path() + "/plain.pdf"}).status, 0);
   dir.put("study1.dtm", evalFileBytes(ils::testing::makeEvalData(
                             {40.0, 10.0, 80.0, 20.0}, {2.0, 0.8, 3.6, 1.2}, {1.0, 0.4, 1.8, 0.6},

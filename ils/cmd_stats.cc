@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ils/commands.h"
+#include "ils/results_input.h"
 #include "ils/stats_output.h"
-#include "ils/study_input.h"
 #include "ils/text_sink.h"
 #include "study/study_files.h"
 
@@ -16,9 +16,7 @@ namespace ils::cli {
 
 namespace {
 
-struct StatsOptions {
-  std::string input;
-  std::string format = "text";
+struct StatsOptions : ResultsInput {
   bool store = false;
 };
 
@@ -37,16 +35,10 @@ void runStats(const StatsOptions& o, CommandIo& io) {
     return;
   }
   Study s;
-  if (Status st = loadStudyInput(io, o.input, s); !st) {
+  if (Status st = loadCalculatedResults(io, o.input, s); !st) {
     io.fail(st.message());
     return;
   }
-  if (!s.dataEntered) {
-    io.fail(s.baseName + ": no results have been stored for this study (" + s.dtaFile +
-            " not found)");
-    return;
-  }
-  calculateAllMaterials(s);
   if (o.store) {
     if (Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
       io.fail("could not write " + s.staFile + ": " + written.message());
@@ -74,12 +66,7 @@ void addStatsCommand(CLI::App& app, CommandIo& io) {
       "The precision statistics of every material, as the Calculate Menu computes them: the "
       "summary of statistical data (text), or every cell and material statistic in entered "
       "units (csv, json).");
-  cmd->add_option("STUDY", o->input,
-                  "a study (base name or path without extension, case ignored) or a long "
-                  "table of results FILE.csv")
-      ->required();
-  cmd->add_option("--format", o->format, "text (default), csv or json")
-      ->check(CLI::IsMember({"text", "csv", "json"}));
+  addResultsInputOptions(*cmd, *o);
   cmd->add_flag("--store", o->store,
                 "also write the study's .STA file, as storing the statistics in ILSCALC does");
   cmd->callback([o, &io] { runStats(*o, io); });

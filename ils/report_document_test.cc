@@ -9,31 +9,14 @@
 #include "eval/model_test_data.h"
 #include "ils/report_test_support.h"
 #include "ils/study_charts.h"
-#include "tests/data/coop.h"
+#include "ils/test_study.h"
 
 namespace ils::cli {
 namespace {
 
-using render_test::TempDir;
 using testing::pdfSheets;
 using testing::printerSheets;
 using testing::Sheets;
-
-// The published co-operative trial as a study: seven materials, six laboratories, the six
-// results of each cell as six replicates.
-Study coopStudy() {
-  Study s;
-  s.matCount = coop::kSpecimens;
-  s.labCount = coop::kLabs;
-  s.repCount = coop::kBatches * coop::kAnalyses;
-  s.studyTitle = "Co-operative trial";
-  s.setUp();
-  int next[coop::kSpecimens + 1][coop::kLabs + 1] = {};
-  for (const auto& a : coop::kAnalysesTable)
-    s.result(a.specimen, a.lab, ++next[a.specimen][a.lab]) = std::strtof(a.conc, nullptr);
-  s.dataEntered = true;
-  return s;
-}
 
 TEST(ReportDocument, PrintoutsComeInTheMenuOrderAndNeedWhatTheMenuNeeds) {
   Study s = testing::smallStudy();
@@ -71,7 +54,7 @@ TEST(ReportDocument, PdfTextEqualsThePrinterTextPageByPage) {
     settings.paper = paper;
     settings.date = Date{3, 1, 2024};
     Rendered pdf = renderReport({s}, settings);
-    ASSERT_TRUE(pdf.ok()) << pdf.error;
+    ASSERT_TRUE(pdf.ok()) << pdf.message();
     TempDir dir;
     const std::string path = dir.file("report.pdf");
     ASSERT_TRUE(writeRendered(path, pdf).ok());
@@ -106,7 +89,7 @@ TEST(ReportDocument, TheScreeningPageReadsAsTheScreeningLines) {
     if (p.name == "outlier screening") parts.push_back(p);
   ASSERT_EQ(parts.size(), 1u);
   Rendered pdf = renderReport({s}, settings, parts);
-  ASSERT_TRUE(pdf.ok()) << pdf.error;
+  ASSERT_TRUE(pdf.ok()) << pdf.message();
   TempDir dir;
   const std::string path = dir.file("screening.pdf");
   ASSERT_TRUE(writeRendered(path, pdf).ok());
@@ -242,7 +225,7 @@ TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {
   ReportSettings settings;
   settings.date = Date{3, 1, 2024};
   Rendered pdf = renderReport({s, &d}, settings);
-  ASSERT_TRUE(pdf.ok()) << pdf.error;
+  ASSERT_TRUE(pdf.ok()) << pdf.message();
   TempDir dir;
   const std::string path = dir.file("report.pdf");
   ASSERT_TRUE(writeRendered(path, pdf).ok());
@@ -283,10 +266,10 @@ TEST(ReportDocument, SameInputsGiveTheSameBytes) {
   Rendered a = renderReport({s}, settings);
   Rendered b = renderReport({s}, settings);
   ASSERT_TRUE(a.ok());
-  EXPECT_EQ(a.bytes, b.bytes);
-  EXPECT_NE(a.bytes.find("/CreationDate (20240301120000Z)"), std::string::npos);
+  EXPECT_EQ(a.value(), b.value());
+  EXPECT_NE(a.value().find("/CreationDate (20240301120000Z)"), std::string::npos);
   settings.pdfDate.reset();
-  EXPECT_EQ(renderReport({s}, settings).bytes.find("CreationDate"), std::string::npos);
+  EXPECT_EQ(renderReport({s}, settings).value().find("CreationDate"), std::string::npos);
 }
 
 TEST(ReportDocument, PartsAreAListThatCanGrow) {
@@ -301,7 +284,7 @@ TEST(ReportDocument, PartsAreAListThatCanGrow) {
   Rendered base = renderReport({s}, settings);
   Rendered more = renderReport({s}, settings, parts);
   EXPECT_EQ(calls, 1);
-  EXPECT_GT(more.bytes.size(), base.bytes.size());
+  EXPECT_GT(more.value().size(), base.value().size());
 }
 
 TEST(ReportDocument, DateOfEpochIsTheUtcDay) {

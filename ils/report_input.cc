@@ -90,14 +90,14 @@ Paper paperByName(const std::string& name) { return name == "letter" ? Paper::Le
 
 bool writeOutput(CommandIo& io, const std::string& path, const Rendered& rendered, bool replace) {
   if (!rendered.ok()) {
-    io.fail(path + ": " + rendered.error);
+    io.fail(path + ": " + rendered.message());
     return false;
   }
   if (!replace && io.files.exists(path)) {
     io.fail(path + " already exists; give --force to replace it");
     return false;
   }
-  if (Status written = io.files.write(path, rendered.bytes); !written.ok()) {
+  if (Status written = io.files.write(path, *rendered); !written.ok()) {
     io.fail("could not write " + path + ": " + written.message());
     return false;
   }

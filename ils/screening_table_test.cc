@@ -7,25 +7,10 @@
 #include <string>
 
 #include "study/study.h"
-#include "tests/data/coop.h"
+#include "ils/test_study.h"
 
 namespace ils::cli {
 namespace {
-
-// The published co-operative trial as a study: seven materials, six laboratories, the six
-// results of each cell (three batches in duplicate) as six replicates.
-Study coopStudy() {
-  Study s;
-  s.matCount = coop::kSpecimens;
-  s.labCount = coop::kLabs;
-  s.repCount = coop::kBatches * coop::kAnalyses;
-  s.studyTitle = "Co-operative trial";
-  s.setUp();
-  int next[coop::kSpecimens + 1][coop::kLabs + 1] = {};
-  for (const auto& a : coop::kAnalysesTable)
-    s.result(a.specimen, a.lab, ++next[a.specimen][a.lab]) = std::strtof(a.conc, nullptr);
-  return s;
-}
 
 // Expected values computed by hand from the published results (cell means and standard
 // deviations, h = deviation / s(x), k = s / pooled s, C = largest variance / their sum, the

@@ -321,7 +321,9 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
   if (xlsx) {
     XlsxOptions xo;
     xo.sheet = options.sheet;
-    read = readXlsx(bytes, xo, origin, sink, error);
+    const Status st = readXlsx(bytes, xo, origin, sink);
+    read = st.ok();
+    error = st.message();
   } else {
     read = readCsv(bytes, fileName, sink, error);
   }

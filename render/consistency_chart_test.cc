@@ -74,8 +74,8 @@ TEST(ConsistencyChart, PngShowsEveryBarAtItsValueAndTheCriticalLines) {
     ChartOptions opt;
     opt.pngScale = 1;
     Rendered png = renderConsistencyChart(data, c.grouping, ImageFormat::Png, opt);
-    ASSERT_TRUE(png.ok()) << png.error;
-    Picture pic(png.bytes);
+    ASSERT_TRUE(png.ok()) << png.message();
+    Picture pic(png.value());
     ASSERT_EQ(pic.width(), static_cast<int>(opt.page.width + 0.5));
     ConsistencyLayout layout = layoutConsistencyChart(data, c.grouping, opt);
     ASSERT_EQ(layout.pages.size(), 1u);
@@ -226,8 +226,8 @@ TEST(ConsistencyChart, OutputsAreDeterministic) {
   for (ImageFormat f : {ImageFormat::Png, ImageFormat::Svg, ImageFormat::Pdf}) {
     Rendered a = renderConsistencyChart(data, ChartGrouping::ByMaterial, f, {});
     Rendered b = renderConsistencyChart(data, ChartGrouping::ByMaterial, f, {});
-    ASSERT_TRUE(a.ok()) << a.error;
-    EXPECT_TRUE(a.bytes == b.bytes) << "format " << static_cast<int>(f);
+    ASSERT_TRUE(a.ok()) << a.message();
+    EXPECT_TRUE(a.value() == b.value()) << "format " << static_cast<int>(f);
   }
   EXPECT_EQ(imageFormatForPath("out/h.PNG"), ImageFormat::Png);
   EXPECT_EQ(imageFormatForPath("h.svg"), ImageFormat::Svg);

@@ -112,7 +112,7 @@ PdfDocument::PdfDocument(std::optional<int64_t> epoch) {
 }
 
 PdfDocument::~PdfDocument() {
-  if (!finished_) finish();
+  if (!finished_) static_cast<void>(finish());  // a document never finished is dropped
 }
 
 void PdfDocument::endPage() {
@@ -131,11 +131,7 @@ cairo_t* PdfDocument::beginPage(PageSize size) {
 }
 
 Rendered PdfDocument::finish() {
-  Rendered out;
-  if (finished_) {
-    out.error = "document already finished";
-    return out;
-  }
+  if (finished_) return Status::failure("document already finished");
   if (pages_ == 0) {
     cairo_t* cr = cairo_create(surface_);
     cairo_show_page(cr);
@@ -147,12 +143,8 @@ Rendered PdfDocument::finish() {
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
   finished_ = true;
-  if (status != CAIRO_STATUS_SUCCESS) {
-    out.error = cairoError(status);
-  } else {
-    out.bytes = std::move(bytes_);
-  }
-  return out;
+  if (status != CAIRO_STATUS_SUCCESS) return Status::failure(cairoError(status));
+  return std::move(bytes_);
 }
 
 Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pngScale,
@@ -168,7 +160,7 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
     }
     return doc.finish();
   }
-  Rendered out;
+  std::string bytes;
   if (pageCount < 1) pageCount = 1;
   const double totalHeight = size.height * pageCount;
   cairo_surface_t* surface = nullptr;
@@ -178,13 +170,12 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
     int w = static_cast<int>(size.width * scale + 0.5);
     int h = static_cast<int>(totalHeight * scale + 0.5);
     if (w < 1 || h < 1 || static_cast<double>(w) * h > 2.0e8) {
-      out.error = "picture too large for PNG: " + std::to_string(w) + " x " + std::to_string(h);
-      return out;
+      return Status::failure("picture too large for PNG: " + std::to_string(w) + " x " +
+                             std::to_string(h));
     }
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   } else {
-    surface = cairo_svg_surface_create_for_stream(appendBytes, &out.bytes, size.width,
-                                                  totalHeight);
+    surface = cairo_svg_surface_create_for_stream(appendBytes, &bytes, size.width, totalHeight);
   }
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
@@ -199,23 +190,22 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
     cairo_restore(cr);
   }
   cairo_destroy(cr);
-  if (format == ImageFormat::Png) {
-    cairo_status_t s = cairo_surface_write_to_png_stream(surface, appendBytes, &out.bytes);
-    if (s != CAIRO_STATUS_SUCCESS) out.error = cairoError(s);
-  }
+  cairo_status_t pngStatus = CAIRO_STATUS_SUCCESS;
+  if (format == ImageFormat::Png)
+    pngStatus = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
   cairo_surface_finish(surface);
   cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (out.error.empty() && status != CAIRO_STATUS_SUCCESS) out.error = cairoError(status);
-  if (!out.error.empty()) out.bytes.clear();
-  if (format == ImageFormat::Svg && out.ok()) out.bytes = renumberSvgSurfaces(out.bytes);
-  return out;
+  if (pngStatus != CAIRO_STATUS_SUCCESS) return Status::failure(cairoError(pngStatus));
+  if (status != CAIRO_STATUS_SUCCESS) return Status::failure(cairoError(status));
+  if (format == ImageFormat::Svg) return renumberSvgSurfaces(bytes);
+  return bytes;
 }
 
 Status writeRendered(const std::string& path, const Rendered& rendered) {
-  if (!rendered.ok()) return Status::failure(rendered.error);
+  if (!rendered.ok()) return rendered.status();
   DiskFileSystem disk;
-  const Status written = disk.write(path, rendered.bytes);
+  const Status written = disk.write(path, *rendered);
   return written.ok() ? written : Status::failure(path + ": " + written.message());
 }
 

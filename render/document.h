@@ -37,12 +37,8 @@ std::optional<int64_t> documentDate(std::optional<int64_t> explicitEpoch);
 // Seconds since 1970 as an ISO 8601 UTC time, "2024-03-01T12:00:00Z".
 std::string isoUtc(int64_t epoch);
 
-// Bytes or the reason there are none.
-struct Rendered {
-  std::string bytes;
-  std::string error;  // "" on success
-  bool ok() const { return error.empty(); }
-};
+// A file's bytes, or the reason there are none.
+using Rendered = Result<std::string>;
 
 // A PDF being drawn page by page. Draw each page through the cairo context `beginPage` gives
 // (coordinates in points, origin top left), then `finish` for the file's bytes.

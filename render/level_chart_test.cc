@@ -24,8 +24,8 @@ TEST(LevelChart, PngPutsPointsAndModelLinesWhereTheValuesAre) {
   ChartOptions opt;
   opt.pngScale = 1;
   Rendered png = renderLevelChart(d, ImageFormat::Png, opt);
-  ASSERT_TRUE(png.ok()) << png.error;
-  render_test::Picture pic(png.bytes);
+  ASSERT_TRUE(png.ok()) << png.message();
+  render_test::Picture pic(png.value());
   LevelLayout L = layoutLevelChart(d, opt);
   EXPECT_GE(L.xMax, 4.0);
   EXPECT_GE(L.yMax, 0.5);

@@ -1,7 +1,5 @@
 #include "render/pdf_printer.h"
 
-#include <utility>
-
 #include "render/printout.h"
 
 namespace ils {
@@ -12,9 +10,7 @@ PrintoutRenderer pdfPrintoutRenderer(Paper paper) {
     o.paper = paper;
     o.linesPerPage = pageLength;
     o.encoding = PrintoutEncoding::Cp437;
-    Rendered r = renderPrintoutPdf(printout, o);
-    if (!r.ok()) return Status::failure(r.error);
-    return std::move(r.bytes);
+    return renderPrintoutPdf(printout, o);
   };
 }
 

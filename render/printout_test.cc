@@ -89,7 +89,7 @@ TEST(RenderPrintoutPdf, TextComesBackPageByPage) {
     PrintoutOptions o;
     o.paper = paper;
     Rendered pdf = renderPrintoutPdf(bytes, o);
-    ASSERT_TRUE(pdf.ok()) << pdf.error;
+    ASSERT_TRUE(pdf.ok()) << pdf.message();
     TempDir dir;
     const std::string path = dir.file("report.pdf");
     ASSERT_EQ(writeRendered(path, pdf), Status::success());
@@ -167,23 +167,23 @@ TEST(RenderPrintoutPdf, SameInputSameBytesAndDateOnlyWhenGiven) {
   Rendered a = renderPrintoutPdf(bytes, o);
   Rendered b = renderPrintoutPdf(bytes, o);
   ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_TRUE(a.bytes == b.bytes);
-  EXPECT_EQ(a.bytes.find("CreationDate"), std::string::npos);
+  EXPECT_TRUE(a.value() == b.value());
+  EXPECT_EQ(a.value().find("CreationDate"), std::string::npos);
 
   o.date = 1709294400;  // 2024-03-01 12:00:00 UTC
   Rendered dated = renderPrintoutPdf(bytes, o);
-  EXPECT_NE(dated.bytes.find("/CreationDate (20240301120000Z)"), std::string::npos);
+  EXPECT_NE(dated.value().find("/CreationDate (20240301120000Z)"), std::string::npos);
 
   setenv("SOURCE_DATE_EPOCH", "1709294400", 1);
   Rendered fromEnv = renderPrintoutPdf(bytes, PrintoutOptions{});
   unsetenv("SOURCE_DATE_EPOCH");
-  EXPECT_TRUE(fromEnv.bytes == dated.bytes);
+  EXPECT_TRUE(fromEnv.value() == dated.value());
 }
 
 TEST(RenderPrintoutPdf, EmptyPrintoutIsOneBlankPage) {
   Rendered pdf = renderPrintoutPdf("\f\r\n", PrintoutOptions{});
   ASSERT_TRUE(pdf.ok());
-  EXPECT_EQ(pdf.bytes.compare(0, 5, "%PDF-"), 0);
+  EXPECT_EQ(pdf.value().compare(0, 5, "%PDF-"), 0);
   if (!haveTool("pdfinfo")) return;
   TempDir dir;
   ASSERT_EQ(writeRendered(dir.file("e.pdf"), pdf), Status::success());

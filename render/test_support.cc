@@ -3,22 +3,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace ils::render_test {
 
 TempDir::TempDir() {
-  char tmpl[] = "/tmp/ils_render_XXXXXX";
-  char* d = mkdtemp(tmpl);
-  dir_ = d != nullptr ? d : "/tmp";
+  std::string tmpl = (std::filesystem::temp_directory_path() / "ils-test-XXXXXX").string();
+  dir_ = ::mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string();
 }
 
 TempDir::~TempDir() {
-  if (dir_.rfind("/tmp/ils_render_", 0) == 0) {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    int rc = std::system(cmd.c_str());
-    (void)rc;
-  }
+  if (dir_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::string TempDir::put(const std::string& name, const std::string& bytes) const {
+  const std::string p = file(name);
+  writeFile(p, bytes);
+  return p;
 }
 
 bool haveTool(const std::string& name) {

@@ -9,12 +9,19 @@
 
 namespace ils::render_test {
 
-// A fresh directory under /tmp, removed with its files at destruction.
+// A directory of its own under the temporary directory, removed with its files at destruction.
 class TempDir {
  public:
   TempDir();
   ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return dir_; }
+  // The path of the file `name` in the directory.
   std::string file(const std::string& name) const { return dir_ + "/" + name; }
+  // Writes `bytes` to the file `name` in the directory; returns its path.
+  std::string put(const std::string& name, const std::string& bytes) const;
 
  private:
   std::string dir_;

@@ -14,6 +14,7 @@
 #include "eval/study_transfer.h"
 #include "ils/app.h"
 #include "ils/command.h"
+#include "ils/test_study.h"
 #include "ilscalc/shell/startup.h"
 #include "tests/reference_study.h"
 
@@ -21,36 +22,6 @@ namespace ils::cli {
 namespace {
 
 namespace ref = reference;
-
-struct IlsRun {
-  int status;
-  std::string out, err;
-};
-
-IlsRun runArgs(FileSystem& files, std::vector<std::string> args) {
-  args.insert(args.begin(), "ils");
-  std::ostringstream out, err;
-  CommandIo io{out, err, files};
-  const int status = runIls(args, io);
-  return {status, out.str(), err.str()};
-}
-
-struct StudyBytes {
-  std::string adm, dta, cmt, sta;
-  bool operator==(const StudyBytes&) const = default;
-};
-
-StudyBytes filesOf(FileSystem& files, const std::string& base) {
-  auto get = [&](const char* ext) { return files.read(base + ext).value_or("(absent)"); };
-  return {get(".ADM"), get(".DTA"), get(".CMT"), get(".STA")};
-}
-
-void expectSameFiles(const StudyBytes& typed, const StudyBytes& imported) {
-  EXPECT_EQ(typed.adm, imported.adm);
-  EXPECT_EQ(typed.dta, imported.dta);
-  EXPECT_EQ(typed.cmt, imported.cmt);
-  EXPECT_EQ(typed.sta, imported.sta);
-}
 
 // ILSCALC on a scripted console: the current directory, file `name`, "create", then the keys
 // of `create` (title, counts, duplicates answers, names), no verification, sequential entry of
@@ -118,7 +89,7 @@ std::string csvField(const std::string& s) {
 // The reference study as a laboratory's spreadsheet saves it: a byte-order mark, CR LF, the
 // results in the order the labs reported them, without a replicate column; the missing cell
 // (laboratory 8 on material E) has no rows at all.
-std::string referenceCsv() {
+std::string spreadsheetCsv() {
   std::string csv = "\xEF\xBB\xBFLaboratory,Sample,Result\r\n";
   for (int l = 0; l < ref::kLabs; ++l) {
     for (int m = 0; m < ref::kMats; ++m) {
@@ -137,7 +108,7 @@ TEST(IlsImport, ReferenceStudyGivesTheBytesOfTheTypedStudy) {
   ASSERT_NE(typed.dta, "(absent)");
 
   MemFileSystem files;
-  files.put("waxes.csv", referenceCsv());
+  files.put("waxes.csv", spreadsheetCsv());
   const IlsRun r = runArgs(files, {"import", "waxes.csv", "--name", "REF", "--title",
                                    ref::kTitle, "--coordinator", ref::kCoordinator});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -185,11 +185,7 @@ TEST(IlsStats, RefusalsAndTheirExitStatus) {
   files.remove("EMPTY.DTA");
   TempDir dir;
   const std::string csv = dir.put("t.csv", "lab,material,value\n1,A,\"12,5\"\n");
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string err;
-  } cases[] = {
+  expectRefusals(files, {
       {{"stats", "NOSUCH"}, 1, "ils: no study NOSUCH: NOSUCH.ADM not found\n"},
       {{"stats", "EMPTY"}, 1,
        "ils: EMPTY: no results have been stored for this study (EMPTY.DTA not found)\n"},
@@ -197,19 +193,8 @@ TEST(IlsStats, RefusalsAndTheirExitStatus) {
       {{"stats", csv, "--store"}, 2,
        "ils: --store writes the statistics file of a study; " + csv +
            " is a table (bring it in with ils import, then run ils stats on the study)\n"},
-  };
-  for (const Case& c : cases) {
-    IlsRun r = runArgs(files, c.args);
-    EXPECT_EQ(r.status, c.status) << c.args[1];
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "");
-  }
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"stats"}, {"stats", "STUDY1", "--format", "xml"}, {"stats", "A", "B"}}) {
-    IlsRun r = runArgs(files, args);
-    EXPECT_EQ(r.status, 2) << args.back();
-    EXPECT_NE(r.err, "");
-  }
+  });
+  expectBadUsage(files, {{"stats"}, {"stats", "STUDY1", "--format", "xml"}, {"stats", "A", "B"}});
   EXPECT_FALSE(files.exists("STUDY1.STA"));
 
   // A statistics file that cannot be written: said, and nothing printed.

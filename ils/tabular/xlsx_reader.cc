@@ -304,10 +304,16 @@ using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 class Workbook {
  public:
-  Workbook(zip_t* zip, const XlsxOptions& options, TableOrigin& origin, std::string& error)
-      : zip_(zip), options_(options), origin_(origin), error_(error) {}
+  Workbook(zip_t* zip, const XlsxOptions& options, TableOrigin& origin)
+      : zip_(zip), options_(options), origin_(origin) {}
 
-  bool read(RowSink sink) {
+  // The sheet's rows handed to `sink`; a failure with an empty message when the sink stopped.
+  Status read(RowSink sink) {
+    return readSheet(sink) ? Status::success() : Status::failure(error_);
+  }
+
+ private:
+  bool readSheet(RowSink sink) {
     WorkbookHandler book;
     if (!parsePart("xl/workbook.xml", true, book)) return false;
     if (book.sheets.empty()) return fail("the workbook has no worksheets");
@@ -342,7 +348,6 @@ class Workbook {
     return parsePart(sheetPart, true, sheet);
   }
 
- private:
   bool fail(const std::string& what) {
     error_ = origin_.file + ": " + what;
     return false;
@@ -434,7 +439,7 @@ class Workbook {
   zip_t* zip_;
   const XlsxOptions& options_;
   TableOrigin& origin_;
-  std::string& error_;
+  std::string error_;
 };
 
 std::string zipOpenError(int code) {
@@ -447,41 +452,38 @@ std::string zipOpenError(int code) {
 
 }  // namespace
 
-bool readXlsx(std::string_view bytes, const XlsxOptions& options, TableOrigin& origin,
-              RowSink sink, std::string& error) {
-  error.clear();
+Status readXlsx(std::string_view bytes, const XlsxOptions& options, TableOrigin& origin,
+                RowSink sink) {
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
   if (src == nullptr) {
-    error = origin.file + ": cannot read: " + zip_error_strerror(&ze);
+    Status failed = Status::failure(origin.file + ": cannot read: " + zip_error_strerror(&ze));
     zip_error_fini(&ze);
-    return false;
+    return failed;
   }
   ZipPtr zip(zip_open_from_source(src, ZIP_RDONLY, &ze));
   if (!zip) {
     zip_source_free(src);
-    error = origin.file + ": not an xlsx workbook (" + zip_error_strerror(&ze) + ")";
+    Status failed =
+        Status::failure(origin.file + ": not an xlsx workbook (" + zip_error_strerror(&ze) + ")");
     zip_error_fini(&ze);
-    return false;
+    return failed;
   }
   zip_error_fini(&ze);
-  return Workbook(zip.get(), options, origin, error).read(sink);
+  return Workbook(zip.get(), options, origin).read(sink);
 }
 
-bool readXlsxFile(const std::string& path, const XlsxOptions& options, TableOrigin& origin,
-                  RowSink sink, std::string& error) {
-  error.clear();
+Status readXlsxFile(const std::string& path, const XlsxOptions& options, TableOrigin& origin,
+                    RowSink sink) {
   int code = 0;
   ZipPtr zip(zip_open(path.c_str(), ZIP_RDONLY, &code));
   if (!zip) {
     if (code == ZIP_ER_OPEN || code == ZIP_ER_READ)
-      error = origin.file + ": cannot open: " + zipOpenError(code);
-    else
-      error = origin.file + ": not an xlsx workbook (" + zipOpenError(code) + ")";
-    return false;
+      return Status::failure(origin.file + ": cannot open: " + zipOpenError(code));
+    return Status::failure(origin.file + ": not an xlsx workbook (" + zipOpenError(code) + ")");
   }
-  return Workbook(zip.get(), options, origin, error).read(sink);
+  return Workbook(zip.get(), options, origin).read(sink);
 }
 
 }  // namespace ils

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform/result.h"
 #include "ils/tabular/table_row.h"
 
 namespace ils {
@@ -28,15 +29,15 @@ struct XlsxOptions {
 
 // Hands every row of the chosen worksheet of the workbook in `bytes` to `sink`, in order.
 // `origin.file` is the name for messages; `origin.sheet` is set to the sheet's name before the
-// first row, so the sink can say `results.xlsx:Sheet1!D9: ...` with placeOf. Returns false on
-// a damaged or unreadable workbook, a missing sheet or an oversized part, with `error` saying
-// so (for example `results.xlsx: no sheet named "Data"; the workbook has "Sheet1", "Sheet2"`),
-// or when the sink returned false (then `error` is left empty).
-bool readXlsx(std::string_view bytes, const XlsxOptions& options, TableOrigin& origin,
-              RowSink sink, std::string& error);
+// first row, so the sink can say `results.xlsx:Sheet1!D9: ...` with placeOf. Fails on a
+// damaged or unreadable workbook, a missing sheet or an oversized part, saying so (for example
+// `results.xlsx: no sheet named "Data"; the workbook has "Sheet1", "Sheet2"`), and with an
+// empty message when the sink returned false (the sink says what was wrong).
+Status readXlsx(std::string_view bytes, const XlsxOptions& options, TableOrigin& origin,
+                RowSink sink);
 
 // readXlsx over the file at `path`.
-bool readXlsxFile(const std::string& path, const XlsxOptions& options, TableOrigin& origin,
-                  RowSink sink, std::string& error);
+Status readXlsxFile(const std::string& path, const XlsxOptions& options, TableOrigin& origin,
+                    RowSink sink);
 
 }  // namespace ils

@@ -60,11 +60,13 @@ class Xlsx : public ::testing::Test {
     origin = {"results.xlsx", ""};
     XlsxOptions options;
     options.sheet = sheet;
-    ok = readXlsx(bytes, options, origin, [&](const TableRow& row) {
+    const Status st = readXlsx(bytes, options, origin, [&](const TableRow& row) {
       rows.emplace_back(row.fields.begin(), row.fields.end());
       lines.push_back(row.line);
       return true;
-    }, error);
+    });
+    ok = st.ok();
+    error = st.message();
     return rows;
   }
 
@@ -181,8 +183,9 @@ TEST_F(Xlsx, RefusesAPartThatUnpacksTooLarge) {
   options.sheet = "Results";
   options.maxPartBytes = size_t{2} << 20;
   origin = {"results.xlsx", ""};
-  EXPECT_FALSE(readXlsx(book, options, origin, [](const TableRow&) { return true; }, error));
-  EXPECT_EQ(error, "results.xlsx: xl/worksheets/data.xml unpacks to more than 2 MB; refused as too large to be a table of results");
+  const Status st = readXlsx(book, options, origin, [](const TableRow&) { return true; });
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.message(), "results.xlsx: xl/worksheets/data.xml unpacks to more than 2 MB; refused as too large to be a table of results");
 }
 
 TEST_F(Xlsx, WrittenWorkbooksReadBackWithNumbersAsNumbers) {
@@ -194,17 +197,19 @@ TEST_F(Xlsx, WrittenWorkbooksReadBackWithNumbersAsNumbers) {
   sheets[0].rows.push_back({std::string("x"), std::string(""), 1e-300});
   sheets[1] = {"Summary stats", {"n", "s"}, {{2.0, std::numeric_limits<double>::quiet_NaN()}}};
   const std::string p = path("out.xlsx");
-  ASSERT_TRUE(writeXlsx(p, sheets, error)) << error;
+  const Status written = writeXlsx(p, sheets);
+  ASSERT_TRUE(written) << written.message();
 
   for (const char* name : {"", "summary stats"}) {
     Rows rows;
     origin = {"out.xlsx", ""};
     XlsxOptions options;
     options.sheet = name;
-    ASSERT_TRUE(readXlsxFile(p, options, origin, [&](const TableRow& row) {
+    const Status st = readXlsxFile(p, options, origin, [&](const TableRow& row) {
       rows.emplace_back(row.fields.begin(), row.fields.end());
       return true;
-    }, error)) << error;
+    });
+    ASSERT_TRUE(st) << st.message();
     if (*name == 0) {
       ASSERT_EQ(rows.size(), 4u);
       EXPECT_EQ(rows[0], (std::vector<std::string>{"lab", "material", "value"}));
@@ -224,10 +229,12 @@ TEST_F(Xlsx, WrittenWorkbooksReadBackWithNumbersAsNumbers) {
 
 TEST_F(Xlsx, RefusesSheetNamesAWorkbookCannotHold) {
   const std::string p = path("bad.xlsx");
-  EXPECT_FALSE(writeXlsx(p, {{"a/b", {"x"}, {}}}, error));
-  EXPECT_TRUE(error.starts_with(p + ": \"a/b\" cannot name a sheet")) << error;
-  EXPECT_FALSE(writeXlsx(p, {{"A", {}, {}}, {"a", {}, {}}}, error));
-  EXPECT_EQ(error, p + ": two sheets named \"a\"");
+  const Status slash = writeXlsx(p, {{"a/b", {"x"}, {}}});
+  EXPECT_FALSE(slash);
+  EXPECT_TRUE(slash.message().starts_with(p + ": \"a/b\" cannot name a sheet")) << slash.message();
+  const Status twice = writeXlsx(p, {{"A", {}, {}}, {"a", {}, {}}});
+  EXPECT_FALSE(twice);
+  EXPECT_EQ(twice.message(), p + ": two sheets named \"a\"");
   EXPECT_NE(access(p.c_str(), F_OK), 0);  // nothing left behind
 }
 

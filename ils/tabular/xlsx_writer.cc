@@ -33,26 +33,17 @@ bool writeCell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const XlsxCell& 
 
 }  // namespace
 
-bool writeXlsx(const std::string& path, const std::vector<XlsxSheet>& sheets, std::string& error) {
-  error.clear();
-  if (sheets.empty()) {
-    error = path + ": a workbook needs at least one sheet";
-    return false;
-  }
+Status writeXlsx(const std::string& path, const std::vector<XlsxSheet>& sheets) {
+  if (sheets.empty()) return Status::failure(path + ": a workbook needs at least one sheet");
   for (size_t i = 0; i < sheets.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
-      if (strcasecmp(sheets[i].name.c_str(), sheets[j].name.c_str()) == 0) {
-        error = path + ": two sheets named \"" + sheets[i].name + "\"";
-        return false;
-      }
+      if (strcasecmp(sheets[i].name.c_str(), sheets[j].name.c_str()) == 0)
+        return Status::failure(path + ": two sheets named \"" + sheets[i].name + "\"");
     }
   }
   std::string tmp = path + ".XXXXXX";
   const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    error = path + ": cannot write: " + std::strerror(errno);
-    return false;
-  }
+  if (fd < 0) return Status::failure(path + ": cannot write: " + std::strerror(errno));
   const mode_t mask = ::umask(0);  // the permissions a new file would get, not mkstemp's 0600
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
@@ -64,9 +55,9 @@ bool writeXlsx(const std::string& path, const std::vector<XlsxSheet>& sheets, st
   lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &options);
   if (wb == nullptr) {
     std::remove(tmp.c_str());
-    error = path + ": cannot write the workbook";
-    return false;
+    return Status::failure(path + ": cannot write the workbook");
   }
+  std::string error;
   bool ok = true;
   for (const XlsxSheet& sheet : sheets) {
     if (workbook_validate_sheet_name(wb, sheet.name.c_str()) != LXW_NO_ERROR) {
@@ -107,8 +98,11 @@ bool writeXlsx(const std::string& path, const std::vector<XlsxSheet>& sheets, st
     error = path + ": cannot write: " + std::strerror(errno);
     ok = false;
   }
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    return Status::failure(error);
+  }
+  return Status::success();
 }
 
 }  // namespace ils

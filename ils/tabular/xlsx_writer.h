@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/platform/result.h"
+
 namespace ils {
 
 // An empty cell, a number or a text. A number that is not finite is written as the text
@@ -20,8 +22,8 @@ struct XlsxSheet {
 };
 
 // Writes the sheets, in order, as a workbook at `path`: first to a temporary file beside it,
-// then renamed over `path`, so a failed write leaves an earlier file untouched. Returns false
-// with `error` naming the file (or the sheet whose name a workbook cannot hold).
-bool writeXlsx(const std::string& path, const std::vector<XlsxSheet>& sheets, std::string& error);
+// then renamed over `path`, so a failed write leaves an earlier file untouched. A failure names
+// the file (and the sheet whose name a workbook cannot hold).
+Status writeXlsx(const std::string& path, const std::vector<XlsxSheet>& sheets);
 
 }  // namespace ils

@@ -5,25 +5,13 @@
 #include <functional>
 
 #include "common/console/scripted_console.h"
+#include "eval/model_test_data.h"
 
 namespace ils {
 namespace {
 
-// Two materials with minimum SDs, titled ABC, entry numbers given.
-EvalData sample(std::vector<int16_t> en = {0, 1, 2}) {
-  EvalData d;
-  d.evalTitle = "ABC";
-  d.hasMinSD = true;
-  d.allocate(2);
-  d.entryNo = std::move(en);
-  d.evalMean = {0, 12.25, 40};
-  d.evalReproSD = {0, 1.5, 3.75};
-  d.evalMinSD = {0, 2.5, 1.25};
-  d.dataEntered = true;
-  return d;
-}
-
-const std::string kSampleBytes = "\"ABC\",-1,2\r\n1,12.25,1.5\r\n2.5\r\n2,40,3.75\r\n1.25\r\n\x1a";
+using testing::kSampleEvalBytes;
+using testing::sampleEvalData;
 
 void runUntilSpent(const std::function<void()>& f) {
   try {
@@ -34,7 +22,7 @@ void runUntilSpent(const std::function<void()>& f) {
 
 TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
   ScriptedConsole con({"mydata.xyz", Key::Enter, "k"});
-  con.memFiles().put("C:/EVAL/mydata.dtm", kSampleBytes);
+  con.memFiles().put("C:/EVAL/mydata.dtm", kSampleEvalBytes);
   EvalData d;
   d.dataDir = "C:\\EVAL\\";
   EXPECT_TRUE(recallEvalData(con, d));
@@ -50,7 +38,7 @@ TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
 
 TEST(RecallEvalData, MissingFileOffersTheList) {
   ScriptedConsole con({"none", Key::Enter, "y", "k"});
-  con.memFiles().put("A.DTM", kSampleBytes);
+  con.memFiles().put("A.DTM", kSampleEvalBytes);
   con.memFiles().put("B.STA", "");
   EvalData d;
   runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
@@ -60,7 +48,7 @@ TEST(RecallEvalData, MissingFileOffersTheList) {
   EXPECT_EQ(con.screen().rowTrimmed(1), "");  // cleared on the way out
 
   ScriptedConsole seen({"none", Key::Enter, "y"});
-  seen.memFiles().put("A.DTM", kSampleBytes);
+  seen.memFiles().put("A.DTM", kSampleEvalBytes);
   runUntilSpent([&] { static_cast<void>(recallEvalData(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(2), "An EVAL data file NONE does not exist.");
   EXPECT_EQ(seen.screen().rowTrimmed(4), "Do you wish to see a list of EVAL files (Y or N) -> Y");
@@ -95,12 +83,12 @@ TEST(RecallEvalData, FailuresAreReturnedWithTheFileName) {
 
 TEST(StoreEvalData, RenumbersInMemoryAndInTheFile) {
   ScriptedConsole con({"y", "n", "k"});
-  EvalData d = sample({0, 3, 1});
+  EvalData d = sampleEvalData({0, 3, 1});
   d.baseName = "C:\\EVAL\\ABC";
   d.dataSaved = false;
   con.memFiles().put("C:/EVAL/ABC.DTM", "old");  // the current name is used without asking
   EXPECT_TRUE(storeEvalData(con, d));
-  EXPECT_EQ(*con.memFiles().read("C:\\EVAL\\ABC.DTM"), kSampleBytes);
+  EXPECT_EQ(*con.memFiles().read("C:\\EVAL\\ABC.DTM"), kSampleEvalBytes);
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 1, 2}));
   EXPECT_TRUE(d.dataSaved);
   EXPECT_EQ(con.screen().rowTrimmed(1), "");
@@ -108,7 +96,7 @@ TEST(StoreEvalData, RenumbersInMemoryAndInTheFile) {
 
 TEST(StoreEvalData, ScreensOfTheNameDialogue) {
   ScriptedConsole con({"y", "y", "new", Key::Enter});
-  EvalData d = sample();
+  EvalData d = sampleEvalData();
   d.baseName = "OLD";
   con.memFiles().put("NEW.DTM", "x");
   runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
@@ -129,11 +117,11 @@ TEST(StoreEvalData, ScreensOfTheNameDialogue) {
 
 TEST(StoreEvalData, NewNameBecomesTheBaseName) {
   ScriptedConsole con({"y", "y", "fresh", Key::Enter, "k", "y", "n", "k"});
-  EvalData d = sample();
+  EvalData d = sampleEvalData();
   d.baseName = "OLD";
   EXPECT_TRUE(storeEvalData(con, d));
   EXPECT_EQ(d.baseName, "FRESH");
-  EXPECT_EQ(*con.memFiles().read("FRESH.DTM"), kSampleBytes);
+  EXPECT_EQ(*con.memFiles().read("FRESH.DTM"), kSampleEvalBytes);
   EXPECT_FALSE(con.memFiles().read("OLD.DTM"));
   // The next store proposes the new name.
   EXPECT_TRUE(storeEvalData(con, d));
@@ -143,7 +131,7 @@ TEST(StoreEvalData, NewNameBecomesTheBaseName) {
 TEST(StoreEvalData, FailedWriteSaysWhy) {
   ScriptedConsole con({"y", "y", "other", Key::Enter});
   con.memFiles().failWrites = "No space left on device";
-  EvalData d = sample({0, 3, 1});
+  EvalData d = sampleEvalData({0, 3, 1});
   d.baseName = "OLD";
   d.dataSaved = false;
   runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
@@ -154,7 +142,7 @@ TEST(StoreEvalData, FailedWriteSaysWhy) {
 TEST(StoreEvalData, FailedWriteReturnsFalseWithTheDataUnchanged) {
   ScriptedConsole con({"y", "y", "other", Key::Enter, "k"});
   con.memFiles().failWrites = "No space left on device";
-  EvalData d = sample({0, 3, 1});
+  EvalData d = sampleEvalData({0, 3, 1});
   d.baseName = "OLD";
   d.dataSaved = false;
   const Status stored = storeEvalData(con, d);

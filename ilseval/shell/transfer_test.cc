@@ -10,20 +10,9 @@
 namespace ils {
 namespace {
 
+using testing::kLeadInSoilAdm;
+using testing::kLeadInSoilSta;
 using testing::plainStudy;
-
-// A Plan B study of 2 materials, 3 laboratories, 2 replicates; material A has duplicates and
-// the scale exponent -2, material B none and the exponent 0.
-const std::string kAdm =
-    "\"Lead in soil\",2,3,2,-1\r\n"
-    "\"Sample one  \",-1\r\n"
-    "\"Sample two  \",0\r\n"
-    "\"Lab 1\"\r\n\"Lab 2\"\r\n\"Lab 3\"\r\n"
-    "\"J. Smith\"\r\n\x1a";
-const std::string kLabBlock = "100,-50,0,1\r\n1234.5,12.3,.5\r\n1234\r\n1235\r\n";
-const std::string kSta = "-2,3,1234.5\r\n12.5,1.25\r\n123.4,250.5\r\n" + kLabBlock + kLabBlock +
-                         kLabBlock + "0,2,40.25\r\n1.5,3.75\r\n" + kLabBlock + kLabBlock +
-                         kLabBlock + "\x1a";
 
 void runUntilSpent(const std::function<void()>& f) {
   try {
@@ -34,8 +23,8 @@ void runUntilSpent(const std::function<void()>& f) {
 
 TEST(CheckStudyFiles, NameTypedInAnotherCaseFindsTheStudy) {
   ScriptedConsole con({"mystudy", Key::Enter, "y"});
-  con.memFiles().put("C:/ILS/MyStudy.ADM", kAdm);
-  con.memFiles().put("C:/ILS/MyStudy.STA", kSta);
+  con.memFiles().put("C:/ILS/MyStudy.ADM", kLeadInSoilAdm);
+  con.memFiles().put("C:/ILS/MyStudy.STA", kLeadInSoilSta);
   EvalData d;
   d.dataDir = "C:\\ILS\\";
   ASSERT_TRUE(checkStudyFiles(con, d));
@@ -66,7 +55,7 @@ TEST(CheckStudyFiles, MissingHeaderFile) {
 
 TEST(CheckStudyFiles, MissingStatisticsThenASecondAttempt) {
   ScriptedConsole con({"study1", Key::Enter});
-  con.memFiles().put("STUDY1.ADM", kAdm);
+  con.memFiles().put("STUDY1.ADM", kLeadInSoilAdm);
   EvalData d;
   runUntilSpent([&] { static_cast<void>(checkStudyFiles(con, d)); });
   const Screen& s = con.screen();
@@ -80,16 +69,16 @@ TEST(CheckStudyFiles, MissingStatisticsThenASecondAttempt) {
 
   // After the failed attempt the same name is tried again once the statistics exist.
   ScriptedConsole again({"study1", Key::Enter, "n", "study1", Key::Enter});
-  again.memFiles().put("STUDY1.ADM", kAdm);
+  again.memFiles().put("STUDY1.ADM", kLeadInSoilAdm);
   EXPECT_FALSE(checkStudyFiles(again, d));
-  again.memFiles().put("STUDY1.STA", kSta);
+  again.memFiles().put("STUDY1.STA", kLeadInSoilSta);
   EXPECT_TRUE(checkStudyFiles(again, d));
 }
 
 TEST(ReadStudy, ConfirmationAndRejection) {
   ScriptedConsole con({"n", "n"});
-  con.memFiles().put("S.ADM", kAdm);
-  con.memFiles().put("S.STA", kSta);
+  con.memFiles().put("S.ADM", kLeadInSoilAdm);
+  con.memFiles().put("S.STA", kLeadInSoilSta);
   EvalData d;
   d.baseName = "S";
   EXPECT_THROW(static_cast<void>(readStudy(con, d)), ProgramEnd);
@@ -100,8 +89,8 @@ TEST(ReadStudy, ConfirmationAndRejection) {
   EXPECT_EQ(s.rowTrimmed(7), "Exiting the ILSEVAL program.");
 
   ScriptedConsole ask;
-  ask.memFiles().put("S.ADM", kAdm);
-  ask.memFiles().put("S.STA", kSta);
+  ask.memFiles().put("S.ADM", kLeadInSoilAdm);
+  ask.memFiles().put("S.STA", kLeadInSoilSta);
   runUntilSpent([&] { static_cast<void>(readStudy(ask, d)); });
   EXPECT_EQ(ask.screen().rowTrimmed(4), "You have recalled the ILS statistics for Lead in soil");
   EXPECT_EQ(ask.screen().rowTrimmed(5), "");
@@ -112,8 +101,8 @@ TEST(ReadStudy, ALongTitleStartsOnTheNextLine) {
   // A title of 45 characters does not fit after the 41 of the sentence: it moves down whole.
   const std::string title = "Lead, cadmium and zinc in contaminated soils.";
   ScriptedConsole con;
-  con.memFiles().put("S.ADM", "\"" + title + kAdm.substr(kAdm.find('"', 1)));
-  con.memFiles().put("S.STA", kSta);
+  con.memFiles().put("S.ADM", "\"" + title + kLeadInSoilAdm.substr(kLeadInSoilAdm.find('"', 1)));
+  con.memFiles().put("S.STA", kLeadInSoilSta);
   EvalData d;
   d.baseName = "S";
   runUntilSpent([&] { static_cast<void>(readStudy(con, d)); });
@@ -147,8 +136,8 @@ TEST(ReadStudy, CautionsForStatisticsThatAreMissing) {
 
 TEST(ReadStudy, UnreadableStudyLeavesTheDataAsTheyWere) {
   ScriptedConsole con({"k"});
-  con.memFiles().put("S.ADM", kAdm);
-  con.memFiles().put("S.STA", kSta.substr(0, 40));
+  con.memFiles().put("S.ADM", kLeadInSoilAdm);
+  con.memFiles().put("S.STA", kLeadInSoilSta.substr(0, 40));
   EvalData d;
   d.baseName = "S";
   EXPECT_FALSE(readStudy(con, d));
@@ -158,8 +147,8 @@ TEST(ReadStudy, UnreadableStudyLeavesTheDataAsTheyWere) {
   EXPECT_TRUE(d.evalMean.empty());
 
   ScriptedConsole seen;
-  seen.memFiles().put("S.ADM", kAdm);
-  seen.memFiles().put("S.STA", kSta.substr(0, 40));
+  seen.memFiles().put("S.ADM", kLeadInSoilAdm);
+  seen.memFiles().put("S.STA", kLeadInSoilSta.substr(0, 40));
   runUntilSpent([&] { static_cast<void>(readStudy(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(4), "   The ILS study S cannot be read:");
   EXPECT_EQ(seen.screen().rowTrimmed(6), "   S.STA:4: number expected");
