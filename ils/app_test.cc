@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,33 @@ TEST(IlsApp, BadUsageExitsWithTwo) {
     IlsRun r = runArgs(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args[0]);
     EXPECT_FALSE(r.err.empty());
+  }
+}
+
+// The manual page installed with the program describes every command the program has: in the
+// synopsis and in the list of commands.
+TEST(IlsApp, ManualPageDescribesEveryCommand) {
+  const IlsRun h = runArgs({"--help"});
+  ASSERT_EQ(h.status, 0);
+  std::vector<std::string> commands;
+  std::istringstream help(h.out.substr(h.out.find("Subcommands:")));
+  std::string line;
+  std::getline(help, line);
+  while (std::getline(help, line)) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || start == 0) continue;
+    commands.push_back(line.substr(start, line.find(' ', start) - start));
+  }
+  ASSERT_EQ(commands.size(), 7u) << h.out;
+
+  const std::filesystem::path page =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / "ils.1";
+  std::ifstream in(page);
+  ASSERT_TRUE(in) << page;
+  const std::string man{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const std::string& c : commands) {
+    EXPECT_NE(man.find("\n.B ils " + c + "\n"), std::string::npos) << c << ": not in the synopsis";
+    EXPECT_NE(man.find("\n.TP\n.B " + c + "\n"), std::string::npos) << c << ": not described";
   }
 }
 

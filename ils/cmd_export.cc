@@ -46,15 +46,17 @@ bool tellApart(const Table<std::string, 1>& texts, int count) {
 
 // A stored result text as the user typed it: the normalisation's leading blank and the
 // alignment's blanks after the sign position taken out ("     12.5   " -> "12.5",
-// "-  3" -> "-3").
+// "-  3" -> "-3"). A text that starts with a digit or a point (a file edited by hand) has no
+// sign position and is kept whole.
 std::string typedText(const std::string& stored) {
   std::string t = stored;
   t.erase(t.find_last_not_of(' ') + 1);
   if (t.empty()) return t;
   const char first = t[0];
+  if (first != ' ' && first != '+' && first != '-') return t;
   std::string rest = t.substr(1);
   rest.erase(0, rest.find_first_not_of(' '));
-  return first == '+' || first == '-' ? std::string(1, first) + rest : rest;
+  return first == ' ' ? rest : std::string(1, first) + rest;
 }
 
 XlsxCell number(double v) { return v; }

@@ -112,6 +112,20 @@ TEST(IlsExport, PlanBAndUnnamedStudiesReadBackToTheSameFiles) {
   expectSameFiles(filesOf(files, "b/p"), filesOf(files, "p"));
 }
 
+TEST(IlsExport, TextsWithoutTheSignPositionKeepEveryDigit) {
+  // A .DTA file edited by hand may hold its texts from the first column on ("12.1", ".52"),
+  // without the sign position the entry screen puts in front. No digit and no point is lost.
+  MemFileSystem files;
+  files.put("h.csv", "lab,material,value\n1,A,12.1\n1,A,-3\n2,A,.52\n2,A,12.25\n");
+  ASSERT_EQ(runArgs(files, {"import", "h.csv"}).status, 0);
+  files.put("h.DTA", std::string("12.1,\"12.1        \"\r\n-3,\"-3          \"\r\n"
+                                 ".52,\".52         \"\r\n12.25,\"  12.25     \"\r\n\x1a"));
+  const IlsRun r = runArgs(files, {"export", "h"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "laboratory,material,replicate,value\n1,A,1,12.1\n1,A,2,-3\n2,A,1,.52\n"
+                   "2,A,2,12.25\n");
+}
+
 // The cell and material statistics of the reference study against its independent analysis
 // of variance, computed when the study has no statistics stored.
 TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
