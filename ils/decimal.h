@@ -16,24 +16,22 @@ inline std::from_chars_result parseFloat(const char* first, const char* last, fl
   const char* p = first;
   const bool negative = p < last && *p == '-';
   p += negative;
-  // At most 7 digits and a point: the text is short enough to need no bounds inside.
+  // At most 7 digits and a point: the text is short enough to need no bounds inside. The
+  // digits before the point and those after it are read by two plain loops.
   if (last - p >= 1 && last - p <= 8) {
     uint32_t mantissa = 0;
-    int digits = 0;
-    const char* point = nullptr;
-    for (const char* c = p; c < last; ++c) {
-      const unsigned d = static_cast<unsigned char>(*c) - '0';
-      if (d < 10) {
+    const char* c = p;
+    for (unsigned d; c < last && (d = static_cast<unsigned char>(*c) - 0x30u) < 10; ++c)
+      mantissa = mantissa * 10 + d;
+    const char* point = c;
+    if (c < last && *c == '.') {
+      ++c;
+      for (unsigned d; c < last && (d = static_cast<unsigned char>(*c) - 0x30u) < 10; ++c)
         mantissa = mantissa * 10 + d;
-        ++digits;
-      } else if (*c == '.' && point == nullptr) {
-        point = c;
-      } else {
-        digits = -100;  // anything else: the general reader decides
-      }
     }
-    if (digits > 0 && digits <= 7) {
-      const int decimals = point == nullptr ? 0 : static_cast<int>(last - point - 1);
+    const int decimals = c == point ? 0 : static_cast<int>(c - point - 1);
+    const int digits = static_cast<int>(point - p) + decimals;
+    if (c == last && digits > 0 && digits <= 7) {
       const float v = static_cast<float>(mantissa) / kPow10[decimals];
       value = negative ? -v : v;
       return {last, std::errc()};

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -52,7 +53,9 @@ std::string studyBase(const std::string& name, std::string& badExtension) {
 
 // Without blanks around; most fields have none, and those are handed back at once.
 inline std::string_view trimmed(std::string_view s) {
-  if (s.empty() || (s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t'))
+  // Blanks and tabs are below '!': a field whose ends are above it is handed back at once.
+  if (s.empty() || (static_cast<unsigned char>(s.front()) > ' ' &&
+                    static_cast<unsigned char>(s.back()) > ' '))
     return s;
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -92,14 +95,31 @@ class Numbering {
     last_ = it->second;
     return last_;
   }
-  // Short texts compared byte by byte, without a call.
+  // Short texts compared in at most two loads of each, without a call: the first and the last
+  // four (or eight) bytes, which overlap when the text is shorter than twice that.
   static bool sameText(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    const size_t n = b.size();
+    if (a.size() != n) return false;
     const char* x = a.data();
     const char* y = b.data();
-    for (size_t i = 0; i < b.size(); ++i)
+    if (n >= 8) {
+      if (n > 16) return std::memcmp(x, y, n) == 0;
+      return load<uint64_t>(x) == load<uint64_t>(y) &&
+             load<uint64_t>(x + n - 8) == load<uint64_t>(y + n - 8);
+    }
+    if (n >= 4) {
+      return load<uint32_t>(x) == load<uint32_t>(y) &&
+             load<uint32_t>(x + n - 4) == load<uint32_t>(y + n - 4);
+    }
+    for (size_t i = 0; i < n; ++i)
       if (x[i] != y[i]) return false;
     return true;
+  }
+  template <class T>
+  static T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
   }
   struct Hash {
     using is_transparent = void;

@@ -26,8 +26,21 @@ class SpecialFinder {
     load();
   }
 
-  // The first special byte in [p, end), or end.
+  // The first special byte in [p, end), or end. Inside the block at hand it is one shift and
+  // one bit search; a p before the block wraps round to a large offset and goes the long way.
   const char* next(const char* p) {
+    const size_t offset = static_cast<size_t>(p - block_);
+    if (offset < 64) {
+      const uint64_t m = mask_ >> offset;
+      if (m != 0) return p + __builtin_ctzll(m);
+    }
+    return nextBlock(p);
+  }
+
+ private:
+  static bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
+
+  const char* nextBlock(const char* p) {
     for (;;) {
       if (p < block_ || p >= block_ + 64) {
         if (p >= end_) return end_;
@@ -40,9 +53,6 @@ class SpecialFinder {
       p = block_ + 64;
     }
   }
-
- private:
-  static bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
 
   // The mask of the 64 bytes from block_ (fewer at the end of the data).
   void load() {
@@ -116,31 +126,51 @@ class CsvParser {
     return false;
   }
 
+  // The row's fields are gathered with the position, the end and the finder held in locals, so
+  // that storing a field (pointers too) does not make the compiler reload them.
   bool row() {
     const long rowLine = line_;
-    fields_.clear();
+    size_t n = 0;
     scratch_.clear();
     unescaped_.clear();
+    const char* p = p_;
+    const char* const end = end_;
+    SpecialFinder find = find_;
+    std::string_view* out = fields_.data();
+    size_t room = fields_.size();
     for (;;) {
-      if (p_ < end_ && *p_ == '"') {
-        if (!quotedField()) return false;
-      } else {
-        const char* q = find_.next(p_);
-        if (q < end_ && *q == '"')
-          return fail(line_, "a double quote inside a field that does not start with one");
-        fields_.emplace_back(p_, static_cast<size_t>(q - p_));
-        p_ = q;
+      if (n == room) {
+        fields_.resize(n < 8 ? 8 : 2 * n);
+        out = fields_.data();
+        room = fields_.size();
       }
-      if (p_ == end_) break;
-      if (*p_ == ',') {
-        ++p_;
+      if (p < end && *p == '"') {
+        p_ = p;
+        if (!quotedField(n, out[n])) return false;
+        p = p_;
+      } else {
+        const char* q = find.next(p);
+        if (q < end && *q == '"')
+          return fail(line_, "a double quote inside a field that does not start with one");
+        out[n] = std::string_view(p, static_cast<size_t>(q - p));
+        p = q;
+      }
+      ++n;
+      if (p == end) break;
+      if (*p == ',') {
+        ++p;
         continue;
       }
-      lineEnd();  // CR or LF: the only other characters a field stops at
+      // CR or LF: the only other characters a field stops at.
+      if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+      ++p;
+      ++line_;
       break;
     }
-    for (const Unescaped& u : unescaped_) fields_[u.field] = {scratch_.data() + u.offset, u.size};
-    if (!sink_(TableRow{fields_, rowLine})) {
+    p_ = p;
+    find_ = find;
+    for (const Unescaped& u : unescaped_) out[u.field] = {scratch_.data() + u.offset, u.size};
+    if (!sink_(TableRow{std::span<const std::string_view>(out, n), rowLine})) {
       error_.clear();
       return false;
     }
@@ -149,7 +179,7 @@ class CsvParser {
 
   // At the opening quote: the field up to its closing quote, which must be followed by a
   // comma, a line end or the end of the file.
-  bool quotedField() {
+  bool quotedField(size_t field, std::string_view& out) {
     const long startLine = line_;
     const char* start = ++p_;
     bool doubled = false;
@@ -170,7 +200,7 @@ class CsvParser {
     if (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r')
       return fail(line_, "text after the closing double quote of a field");
     if (!doubled) {
-      fields_.emplace_back(start, static_cast<size_t>(close - start));
+      out = std::string_view(start, static_cast<size_t>(close - start));
       return true;
     }
     const size_t offset = scratch_.size();
@@ -178,8 +208,7 @@ class CsvParser {
       scratch_.push_back(*c);
       if (*c == '"') ++c;  // the second quote of a pair
     }
-    unescaped_.push_back({fields_.size(), offset, scratch_.size() - offset});
-    fields_.emplace_back();
+    unescaped_.push_back({field, offset, scratch_.size() - offset});
     return true;
   }
 
@@ -194,7 +223,7 @@ class CsvParser {
   RowSink sink_;
   std::string& error_;
   long line_ = 1;
-  std::vector<std::string_view> fields_;
+  std::vector<std::string_view> fields_;  // the first fields of a row; grown, never shrunk
   std::string scratch_;
   std::vector<Unescaped> unescaped_;
 };
