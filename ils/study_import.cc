@@ -323,7 +323,9 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
     xo.sheet = options.sheet;
     read = readXlsx(bytes, xo, origin, sink, error);
   } else {
-    read = readCsv(bytes, fileName, sink, error);
+    Status csv = readCsv(bytes, fileName, sink);
+    read = csv.ok();
+    error = csv.message();
   }
   if (!read) return Status::failure(error.empty() ? reader.failure.message() : error);
   if (!reader.columns_) return Status::failure(fileName + ": no header row");
