@@ -38,9 +38,8 @@ void csvReadAndConvert(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     long n = 0;
-    std::string error;
     bool header = true;
-    const bool ok = readCsv(csv, "bench.csv", [&](const TableRow& row) {
+    const Status read = readCsv(csv, "bench.csv", [&](const TableRow& row) {
       if (header) {
         header = false;
         return true;
@@ -51,8 +50,8 @@ void csvReadAndConvert(benchmark::State& state) {
       sum += v;
       ++n;
       return true;
-    }, error);
-    if (!ok || n != 1000000) state.SkipWithError("the generated table did not read");
+    });
+    if (!read.ok() || n != 1000000) state.SkipWithError("the generated table did not read");
     benchmark::DoNotOptimize(sum);
     results += n;
   }

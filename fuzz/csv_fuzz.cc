@@ -14,14 +14,13 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 bool readRows(std::string_view bytes, Rows& rows, std::vector<long>& lines) {
-  std::string error;
-  const bool ok = ils::readCsv(bytes, "fuzz.csv", [&](const ils::TableRow& row) {
+  const ils::Status read = ils::readCsv(bytes, "fuzz.csv", [&](const ils::TableRow& row) {
     rows.emplace_back(row.fields.begin(), row.fields.end());
     lines.push_back(row.line);
     return true;
-  }, error);
-  if (!ok && !error.starts_with("fuzz.csv:")) std::abort();
-  return ok;
+  });
+  if (!read.ok() && !read.message().starts_with("fuzz.csv:")) std::abort();
+  return read.ok();
 }
 
 }  // namespace

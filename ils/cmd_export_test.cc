@@ -45,11 +45,11 @@ std::string quotedCsv() {
 // Rows of a CSV text as fields.
 std::vector<std::vector<std::string>> rowsOf(const std::string& csv) {
   std::vector<std::vector<std::string>> rows;
-  std::string error;
-  EXPECT_TRUE(readCsv(csv, "out.csv", [&](const TableRow& r) {
+  const Status read = readCsv(csv, "out.csv", [&](const TableRow& r) {
     rows.emplace_back(r.fields.begin(), r.fields.end());
     return true;
-  }, error)) << error;
+  });
+  EXPECT_TRUE(read.ok()) << read.message();
   return rows;
 }
 

@@ -325,7 +325,9 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
     read = st.ok();
     error = st.message();
   } else {
-    read = readCsv(bytes, fileName, sink, error);
+    Status csv = readCsv(bytes, fileName, sink);
+    read = csv.ok();
+    error = csv.message();
   }
   if (!read) return Status::failure(error.empty() ? reader.failure.message() : error);
   if (!reader.columns_) return Status::failure(fileName + ": no header row");

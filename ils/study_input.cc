@@ -378,9 +378,8 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
     return true;
   };
 
-  std::string error;
-  if (!readCsvFile(path, fileName, sink, error)) {
-    return refused.ok() ? Status::failure(error) : refused;
+  if (Status read = readCsvFile(path, fileName, sink); !read) {
+    return refused.ok() ? read : refused;
   }
   if (!cols) return Status::failure(fileName + ": no header row and no results");
   if (!anyResult) return Status::failure(fileName + ": no results below the header");

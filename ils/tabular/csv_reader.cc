@@ -97,9 +97,12 @@ long lineBreaks(const char* p, const char* end) {
 
 class CsvParser {
  public:
-  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error)
+  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink)
       : p_(bytes.data()), end_(bytes.data() + bytes.size()), find_(p_, end_), name_(fileName),
-        sink_(sink), error_(error) {}
+        sink_(sink) {}
+
+  // The outcome of run(): the message of a malformed row, or an empty one when the sink stopped.
+  Status outcome(bool ok) { return ok ? Status::success() : Status::failure(std::move(error_)); }
 
   bool run() {
     error_.clear();
@@ -221,7 +224,7 @@ class CsvParser {
   SpecialFinder find_;
   std::string_view name_;
   RowSink sink_;
-  std::string& error_;
+  std::string error_;
   long line_ = 1;
   std::vector<std::string_view> fields_;  // the first fields of a row; grown, never shrunk
   std::string scratch_;
@@ -230,23 +233,22 @@ class CsvParser {
 
 }  // namespace
 
-bool readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error) {
-  return CsvParser(bytes, fileName, sink, error).run();
+Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink) {
+  CsvParser parser(bytes, fileName, sink);
+  const bool ok = parser.run();
+  return parser.outcome(ok);
 }
 
-bool readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
-                 std::string& error) {
+Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = std::string(fileName) + ": cannot open: " + std::strerror(errno);
-    return false;
+    return Status::failure(std::string(fileName) + ": cannot open: " + std::strerror(errno));
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     const char* why = S_ISDIR(st.st_mode) ? "it is a directory" : std::strerror(errno);
     ::close(fd);
-    error = std::string(fileName) + ": cannot read: " + why;
-    return false;
+    return Status::failure(std::string(fileName) + ": cannot read: " + why);
   }
   if (!S_ISREG(st.st_mode)) {  // a pipe or a device: read to its end
     std::string bytes;
@@ -256,31 +258,31 @@ bool readCsvFile(const std::string& path, std::string_view fileName, RowSink sin
       if (n == 0) break;
       if (n < 0) {
         if (errno == EINTR) continue;
-        error = std::string(fileName) + ": cannot read: " + std::strerror(errno);
+        Status failed =
+            Status::failure(std::string(fileName) + ": cannot read: " + std::strerror(errno));
         ::close(fd);
-        return false;
+        return failed;
       }
       bytes.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return readCsv(bytes, fileName, sink, error);
+    return readCsv(bytes, fileName, sink);
   }
   const size_t size = static_cast<size_t>(st.st_size);
   if (size == 0) {
     ::close(fd);
-    return readCsv({}, fileName, sink, error);
+    return readCsv({}, fileName, sink);
   }
   void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   const int mapErrno = errno;
   ::close(fd);
   if (map == MAP_FAILED) {
-    error = std::string(fileName) + ": cannot read: " + std::strerror(mapErrno);
-    return false;
+    return Status::failure(std::string(fileName) + ": cannot read: " + std::strerror(mapErrno));
   }
   ::madvise(map, size, MADV_SEQUENTIAL);
-  const bool ok = readCsv({static_cast<const char*>(map), size}, fileName, sink, error);
+  Status read = readCsv({static_cast<const char*>(map), size}, fileName, sink);
   ::munmap(map, size);
-  return ok;
+  return read;
 }
 
 }  // namespace ils

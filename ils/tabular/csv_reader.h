@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform/result.h"
 #include "ils/tabular/table_row.h"
 
 namespace ils {
@@ -15,14 +16,13 @@ namespace ils {
 // Hands every row of `bytes` to `sink`, in order. An unquoted field points into `bytes`; a
 // quoted one without doubled quotes too (its content between the quotes); a field with doubled
 // quotes points into a scratch buffer that the next row reuses. Nothing is allocated per field.
-// Returns false on malformed input, with `error` naming the line, for example
+// Fails on malformed input with a message naming the line, for example
 // `results.csv:17: a double quote inside a field that does not start with one`, or when the
-// sink returned false (then `error` is left empty).
-bool readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, std::string& error);
+// sink returned false (then the message is empty: the sink says what was wrong).
+Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink);
 
 // readCsv over the file at `path`, mapped into memory rather than copied; `fileName` is the
 // name used in messages. A file that cannot be opened or mapped is an error naming it.
-bool readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
-                 std::string& error);
+Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink);
 
 }  // namespace ils

@@ -20,11 +20,13 @@ struct Read {
 
 Read readAll(std::string_view bytes) {
   Read out;
-  out.ok = readCsv(bytes, "results.csv", [&](const TableRow& row) {
+  const Status read = readCsv(bytes, "results.csv", [&](const TableRow& row) {
     out.rows.emplace_back(row.fields.begin(), row.fields.end());
     out.lines.push_back(row.line);
     return true;
-  }, out.error);
+  });
+  out.ok = read.ok();
+  out.error = read.message();
   return out;
 }
 
@@ -92,10 +94,10 @@ TEST(CsvReader, RefusesMalformedFieldsNamingTheLine) {
 
 TEST(CsvReader, StopsWhenTheSinkSaysSo) {
   int seen = 0;
-  std::string error = "old";
-  EXPECT_FALSE(readCsv("a\nb\nc\n", "x.csv", [&](const TableRow&) { return ++seen < 2; }, error));
+  const Status read = readCsv("a\nb\nc\n", "x.csv", [&](const TableRow&) { return ++seen < 2; });
+  EXPECT_FALSE(read.ok());
   EXPECT_EQ(seen, 2);
-  EXPECT_EQ(error, "");
+  EXPECT_EQ(read.message(), "");
 }
 
 // Fields with doubled quotes live in a scratch buffer; many of them in one row must all stay
@@ -120,15 +122,16 @@ TEST(CsvReader, ReadsAFileAndNamesOneItCannotOpen) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(fd);
   Rows rows;
-  std::string error;
-  EXPECT_TRUE(readCsvFile(path, "results.csv", [&](const TableRow& row) {
+  const Status read = readCsvFile(path, "results.csv", [&](const TableRow& row) {
     rows.emplace_back(row.fields.begin(), row.fields.end());
     return true;
-  }, error)) << error;
+  });
+  EXPECT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(rows, (Rows{{"lab", "value"}, {"L, 1", "1.5"}}));
   std::remove(path);
-  EXPECT_FALSE(readCsvFile(path, "results.csv", [](const TableRow&) { return true; }, error));
-  EXPECT_EQ(error, "results.csv: cannot open: No such file or directory");
+  const Status missing = readCsvFile(path, "results.csv", [](const TableRow&) { return true; });
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.message(), "results.csv: cannot open: No such file or directory");
 }
 
 TEST(TablePlace, NamesLinesAndCells) {
