@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
 #include "common/console/printer.h"
 #include "study/study.h"
 #include "eval/eval_data.h"
