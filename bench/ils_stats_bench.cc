@@ -81,7 +81,10 @@ void ilsStatsLargeCsv(benchmark::State& state) {
     }
     calculateAllMaterials(s);
     std::ostringstream out;
-    writeStatsText(out, s, date);
+    if (Status written = writeStatsText(out, s, date); !written) {
+      state.SkipWithError(written.message().c_str());
+      return;
+    }
     benchmark::DoNotOptimize(out.str().size());
   }
   state.SetItemsProcessed(state.iterations() * 1000000);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ils/commands.h"
+#include "ils/eval_input.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 #include "ils/study_charts.h"
@@ -56,7 +57,7 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   if (level) {
     if (!readReportEval(io, s, o.eval, eval)) return;
     if (!eval) eval = evalDataFromStudy(s);
-    prepareEvalData(*eval);
+    calculateAllModels(*eval);
   }
   const ConsistencyStatistic stat =
       o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ils/commands.h"
+#include "ils/eval_input.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 
@@ -36,7 +37,7 @@ void runReport(const ReportOptions& o, CommandIo& io) {
   if (!readReportStudy(io, o.study, s)) return;
   std::optional<EvalData> eval;
   if (!readReportEval(io, s, o.eval, eval)) return;
-  if (eval) prepareEvalData(*eval);
+  if (eval) calculateAllModels(*eval);
 
   const OutputDates dates = outputDates(given, s);
   ReportSettings settings;

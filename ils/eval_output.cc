@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/console/printer.h"
-#include "common/kit/report_heading.h"
 #include "eval/constant_fit.h"
 #include "eval/general_fit.h"
 #include "eval/model_math.h"
@@ -147,14 +146,9 @@ void generalFit(Json& j, const char* k, const EvalData& d, GeneralStat stat) {
 
 }  // namespace
 
-bool writeEvalText(std::ostream& out, const EvalData& d, const Date& date) {
-  StreamPrinterSink sink(out);
-  Printer pr(sink);
-  if (!pr.begin()) return false;
-  pr.moveToColumn(60);
-  printReportHeading(pr, date, d.evalTitle);
-  printModelResults(pr, d, date);
-  return pr.end() && !pr.failed();
+Status writeEvalText(std::ostream& out, const EvalData& d, const Date& date) {
+  return writeHeadedReport(out, date, d.evalTitle,
+                           [&](Printer& pr) { printModelResults(pr, d, date); });
 }
 
 void writeEvalJson(std::ostream& out, const EvalData& d) {

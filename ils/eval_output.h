@@ -5,14 +5,15 @@
 
 #include <ostream>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
+#include "common/platform/result.h"
 #include "eval/eval_data.h"
 
 namespace ils::cli {
 
 // The report heading and the printed model results of every model, with line feeds and
-// without form feeds. False when the stream failed.
-bool writeEvalText(std::ostream& out, const EvalData& d, const Date& date);
+// without form feeds. A failure when the stream failed.
+Status writeEvalText(std::ostream& out, const EvalData& d, const Date& date);
 
 // One JSON object: the title, the materials in ascending order of mean, the constant model
 // (with its regression tests and the cautions as printed), the relative model and the

@@ -1,8 +1,6 @@
 #include "ils/report_document.h"
 
-#include <algorithm>
 #include <ctime>
-#include <numeric>
 
 #include "common/kit/report_heading.h"
 #include "common/platform/printer_sink.h"
@@ -144,26 +142,6 @@ std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date)
                    printModelSummaries(p, d);
                  })});
   return out;
-}
-
-void prepareEvalData(EvalData& d) {
-  // Ascending means, equal means keeping their order; each material's values travel together.
-  const size_t n = static_cast<size_t>(std::max<int>(d.evalCount, 0));
-  std::vector<size_t> order(n);
-  std::iota(order.begin(), order.end(), size_t{1});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return d.evalMean[a] < d.evalMean[b]; });
-  auto reorder = [&](auto& v) {
-    if (v.size() != n + 1) return;
-    auto old = v;
-    for (size_t i = 0; i < n; ++i) v[i + 1] = old[order[i]];
-  };
-  reorder(d.evalMean);
-  reorder(d.evalReproSD);
-  reorder(d.evalMinSD);
-  reorder(d.entryNo);
-  d.dataSorted = true;
-  fitAllModels(d);
 }
 
 std::vector<ReportPart> reportParts() {

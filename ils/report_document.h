@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
 #include "common/console/printer.h"
 #include "study/study.h"
 #include "eval/eval_data.h"
@@ -27,7 +27,8 @@ struct ReportSettings {
 // What the report is drawn from.
 struct ReportSources {
   const Study& study;
-  // ILSEVAL's part, only when given: the data with their models calculated (prepareEvalData).
+  // ILSEVAL's part, only when given: the data with their models calculated (calculateAllModels,
+  // ils/eval_input.h).
   const EvalData* eval = nullptr;
 };
 
@@ -67,10 +68,6 @@ std::optional<std::string> screeningPrintout(const Study& s, const Date& date);
 // ILSEVAL's printed model results and the summary of the model constants, for data whose
 // models are calculated; none when no model is.
 std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date);
-
-// EVAL data as ILSEVAL reports them once displayed and calculated: sorted by ascending mean,
-// then every model calculated.
-void prepareEvalData(EvalData& d);
 
 // The parts in the order of the report.
 std::vector<ReportPart> reportParts();

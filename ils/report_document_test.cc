@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "eval/model_test_data.h"
+#include "ils/eval_input.h"
 #include "ils/report_test_support.h"
 #include "ils/study_charts.h"
 #include "ils/test_study.h"
@@ -192,7 +193,7 @@ EvalData evalData() {
 
 TEST(ReportDocument, EvalDataAreSortedByMeanAndEveryModelCalculated) {
   EvalData d = evalData();
-  prepareEvalData(d);
+  calculateAllModels(d);
   EXPECT_EQ(d.evalMean, (std::vector<double>{0, 10.0, 20.0, 40.0, 80.0}));
   EXPECT_EQ(d.evalReproSD, (std::vector<double>{0, 0.8, 1.2, 2.0, 3.6}));
   EXPECT_EQ(d.entryNo, (std::vector<int16_t>{0, 2, 4, 1, 3}));
@@ -221,7 +222,7 @@ TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {
   if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
   Study s = testing::smallStudy();
   EvalData d = evalData();
-  prepareEvalData(d);
+  calculateAllModels(d);
   ReportSettings settings;
   settings.date = Date{3, 1, 2024};
   Rendered pdf = renderReport({s, &d}, settings);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
 #include "eval/eval_data.h"
 #include "ils/command.h"
 #include "render/document.h"

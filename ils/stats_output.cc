@@ -7,7 +7,6 @@
 
 #include "common/console/printer.h"
 #include "common/kit/power_of_ten.h"
-#include "common/kit/report_heading.h"
 #include "ils/json_text.h"
 #include "ils/text_sink.h"
 #include "study/material_stats.h"
@@ -91,14 +90,9 @@ const char* dupModeName(const Study& s) {
 
 }  // namespace
 
-bool writeStatsText(std::ostream& out, const Study& s, const Date& date) {
-  StreamPrinterSink sink(out);
-  Printer pr(sink);
-  if (!pr.begin()) return false;
-  pr.moveToColumn(60);
-  printReportHeading(pr, date, s.studyTitle);
-  printPrecisionSummary(pr, s);
-  return pr.end() && !pr.failed();
+Status writeStatsText(std::ostream& out, const Study& s, const Date& date) {
+  return writeHeadedReport(out, date, s.studyTitle,
+                           [&](Printer& pr) { printPrecisionSummary(pr, s); });
 }
 
 void writeStatsCsv(std::ostream& out, const Study& s) {

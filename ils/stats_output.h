@@ -6,15 +6,16 @@
 #include <ostream>
 #include <string>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
+#include "common/platform/result.h"
 #include "study/study.h"
 
 namespace ils::cli {
 
 // The report heading (date, "An Interlaboratory Study of", the title) and the summary of
 // statistical data, as the printer prints them, with line feeds and without form feeds.
-// False when the stream failed.
-bool writeStatsText(std::ostream& out, const Study& s, const Date& date);
+// A failure when the stream failed.
+Status writeStatsText(std::ostream& out, const Study& s, const Date& date);
 
 // One row per cell (material x laboratory, laboratories without data included with empty
 // statistics), the statistics of its material repeated on each of its rows. Columns:

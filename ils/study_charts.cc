@@ -4,10 +4,7 @@
 
 #include "common/kit/power_of_ten.h"
 #include "common/kit/study_size.h"
-#include "eval/constant_fit.h"
-#include "eval/general_fit.h"
 #include "eval/model_math.h"
-#include "eval/relative_fit.h"
 #include "reports/hk_tables.h"
 
 namespace ils::cli {
@@ -77,17 +74,6 @@ EvalData evalDataFromStudy(const Study& s) {
   d.studyRepCount = s.repCount;
   d.studyDupMode = static_cast<int16_t>(s.dupMode);
   return d;
-}
-
-void fitAllModels(EvalData& d) {
-  computeConstantModel(d);
-  d.constDone = true;
-  computeRelativeModel(d);
-  d.relDone = true;
-  d.genReproSD = fitGeneralModel(d, GeneralStat::ReproSD);
-  d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
-  if (d.hasMinSD) d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
-  d.genDone = true;
 }
 
 LevelChartData levelChartData(const EvalData& d) {

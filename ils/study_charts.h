@@ -20,10 +20,6 @@ ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic s
 // statistics left out.
 EvalData evalDataFromStudy(const Study& s);
 
-// Fits the constant, relative and general models on `d` (as the Calculation Menu does) and
-// sets their done flags.
-void fitAllModels(EvalData& d);
-
 // s(R) and, when the data have them, s(min) against the material means, with the lines of
 // every model whose done flag is set (the general model by its fit with respect to
 // concentration).

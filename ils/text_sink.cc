@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/console/printer.h"
+#include "common/kit/report_heading.h"
+
 namespace ils::cli {
 
 Status StreamPrinterSink::write(std::string_view bytes) {
@@ -36,6 +39,17 @@ Status StreamPrinterSink::close() {
   }
   out_.flush();
   return out_.good() ? Status::success() : Status::failure("the output could not be written");
+}
+
+Status writeHeadedReport(std::ostream& out, const Date& date, std::string_view title,
+                         const std::function<void(Printer&)>& body) {
+  StreamPrinterSink sink(out);
+  Printer pr(sink);
+  if (Status begun = pr.begin(); !begun) return begun;
+  pr.moveToColumn(60);
+  printReportHeading(pr, date, title);
+  body(pr);
+  return pr.end();  // the printout's first failure: a write or the close
 }
 
 Date reportDate() {

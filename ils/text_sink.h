@@ -5,12 +5,18 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "common/console/console.h"
+#include "common/platform/date.h"
 #include "common/platform/printer_sink.h"
+
+namespace ils {
+class Printer;
+}
 
 namespace ils::cli {
 
@@ -28,6 +34,12 @@ class StreamPrinterSink : public PrinterSink {
   std::string line_;
   bool sheetEnded_ = false;  // a form-feed line came after the last line written
 };
+
+// A report on `out` as the printer prints it: the date at column 60 with the heading of
+// `title` (common/kit/report_heading.h), then what `body` prints. A failure when the stream
+// failed.
+Status writeHeadedReport(std::ostream& out, const Date& date, std::string_view title,
+                         const std::function<void(Printer&)>& body);
 
 // The date a report is headed with: today's local date, or the date of SOURCE_DATE_EPOCH
 // (seconds since 1970, UTC) when it is set to a number, for output that does not change

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
+
+#include "common/console/printer.h"
 
 namespace ils::cli {
 namespace {
@@ -39,6 +42,24 @@ TEST(StreamPrinterSink, ReportDateFromTheEpochWhenSet) {
   ::setenv("SOURCE_DATE_EPOCH", "soon", 1);  // not a number: today
   EXPECT_GE(reportDate().year, 2024);
   ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+TEST(WriteHeadedReport, DateAtColumnSixtyThenTheBodyAndAFailedStreamIsAFailure) {
+  const auto body = [](Printer& p) { p.printLine("Body line"); };
+  std::ostringstream out;
+  ASSERT_TRUE(writeHeadedReport(out, Date{12, 23, 2026}, "Sulfur", body));
+  const std::string text = out.str();
+  EXPECT_EQ(text.substr(0, text.find('\n')), std::string(59, ' ') + "12-23-2026");
+  const size_t title = text.find("Sulfur"), bodyAt = text.find("Body line\n");
+  ASSERT_NE(title, std::string::npos) << text;
+  ASSERT_NE(bodyAt, std::string::npos) << text;
+  EXPECT_LT(title, bodyAt);
+
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  const Status st = writeHeadedReport(broken, Date{12, 23, 2026}, "Sulfur", body);
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.message(), "the output could not be written");
 }
 
 }  // namespace
