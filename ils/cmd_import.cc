@@ -13,8 +13,11 @@ namespace ils::cli {
 
 namespace {
 
+// A character of a file name as the programs take it: printable ASCII other than the ones a
+// DOS file name cannot hold. The programs read a typed name in code page 437, so a name with
+// other letters would not match the UTF-8 name on disk.
 bool nameCharacter(unsigned char c) {
-  if (c < 33 || c == 127) return false;
+  if (c < 33 || c >= 127) return false;
   static constexpr std::string_view kRefused = ".\\/:*?\"<>|,;=+[]";
   return kRefused.find(static_cast<char>(c)) == std::string_view::npos;
 }
@@ -51,9 +54,12 @@ std::string studyNameProblem(const std::string& name) {
   if (name.size() > 8) {
     return "study name \"" + name + "\" is longer than 8 characters";
   }
-  for (char c : name) {
-    if (!nameCharacter(static_cast<unsigned char>(c))) {
-      return "study name \"" + name + "\" holds \"" + std::string(1, c) +
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (!nameCharacter(static_cast<unsigned char>(name[i]))) {
+      // The whole character of a UTF-8 sequence: its lead byte and its continuation bytes.
+      size_t end = i + 1;
+      while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+      return "study name \"" + name + "\" holds \"" + name.substr(i, end - i) +
              "\"; use letters, digits, _ or -";
     }
   }

@@ -24,8 +24,8 @@ void runImport(CommandIo& io, const ImportRequest& request);
 // The study name a file gives by default: its name up to the first ".", without the characters
 // a study name cannot hold, cut to 8 characters. Empty when nothing is left.
 std::string defaultStudyName(const std::string& path);
-// Why `name` cannot name a study ("" when it can): 1 to 8 characters, none of them a blank,
-// ".", a path separator, a quote, a wildcard or a control character.
+// Why `name` cannot name a study ("" when it can): 1 to 8 characters of printable ASCII, none
+// of them a blank, ".", a path separator, a quote or a wildcard.
 std::string studyNameProblem(const std::string& name);
 
 }  // namespace ils::cli

@@ -152,6 +152,9 @@ TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
        "study name \"TOOLONGNAME\" is longer than 8 characters"},
       {"lab,material,rep,value\n" + two, {"--name", "a.b"}, 2,
        "study name \"a.b\" holds \".\"; use letters, digits, _ or -"},
+      // ilscalc types a file name in code page 437 and would not find a UTF-8 one.
+      {"lab,material,rep,value\n" + two, {"--name", "\xC3\x96lwert"}, 2,
+       "study name \"\xC3\x96lwert\" holds \"\xC3\x96\"; use letters, digits, _ or -"},
       {"lab,material,rep,value\n" + two, {"--sheet", "Data"}, 2,
        "--sheet names a worksheet of an .xlsx file, not of r.csv"},
       {"lab,material,rep,value\n" + two, {"--title", "\"Quoted\""}, 1,
@@ -233,6 +236,7 @@ TEST(IlsImport, DefaultStudyNames) {
   EXPECT_EQ(defaultStudyName("/data/round robin 2024.xlsx"), "roundrob");
   EXPECT_EQ(defaultStudyName("a.b.csv"), "a");
   EXPECT_EQ(defaultStudyName("...csv"), "");
+  EXPECT_EQ(defaultStudyName("\xC3\x96lwerte 2024.csv"), "lwerte20");  // letters ilscalc can type
 }
 
 }  // namespace

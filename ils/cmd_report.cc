@@ -10,6 +10,7 @@
 #include "ils/eval_input.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
+#include "render/document.h"
 
 namespace ils::cli {
 
@@ -25,6 +26,10 @@ struct ReportOptions {
 };
 
 void runReport(const ReportOptions& o, CommandIo& io) {
+  if (!o.output.empty() && imageFormatForPath(o.output) != ImageFormat::Pdf) {
+    io.fail(o.output + ": a FILE.pdf expected", kExitBadUsage);
+    return;
+  }
   std::optional<int64_t> given;
   if (!o.date.empty()) {
     given = parseIsoDate(o.date);

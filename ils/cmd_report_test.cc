@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,8 @@ TEST(IlsReport, RefusalsNameWhatIsWrong) {
        "ils: " + dir.path() + "/NONE.DTM: no such EVAL data file\n"},
       {{"report", base, "--eval", dir.put("BAD.DTM", "\"t\",0,x\r\n")}, 1,
        "ils: BAD.DTM:1: number expected\n"},
+      {{"report", base, "-o", dir.path() + "/report.txt"}, 2,
+       "ils: " + dir.path() + "/report.txt: a FILE.pdf expected\n"},
   };
   for (const Case& c : cases) {
     IlsRun r = runArgs(c.args);
@@ -128,6 +133,7 @@ TEST(IlsReport, RefusalsNameWhatIsWrong) {
   IlsRun none = runArgs({"report", dir.path() + "/NOSUCH"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("NOSUCH"), std::string::npos) << none.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/report.txt"));
 }
 
 TEST(IlsReport, TheStudysEvalDataAddIlsevalsPart) {

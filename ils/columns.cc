@@ -69,7 +69,19 @@ Result<ResultColumns> findResultColumns(const TableRow& header, const TableOrigi
   }
   for (Role role : {kLab, kMaterial, kValue}) {
     if (!found[role]) {
-      return Status::failure(where + ": no column for the " + kRoleNames[role]);
+      std::string why = where + ": no column for the " + kRoleNames[role];
+      // A CSV table saved with another separator arrives as one field per row.
+      if (origin.sheet.empty() && header.fields.size() == 1) {
+        const std::string_view only = header.fields.front();
+        const char* held = only.find(';') != std::string_view::npos    ? "\";\""
+                           : only.find('\t') != std::string_view::npos ? "a tab"
+                                                                       : nullptr;
+        if (held) {
+          why += std::string(" (the header is one field holding ") + held +
+                 "; the columns of a CSV table are separated by commas)";
+        }
+      }
+      return Status::failure(why);
     }
   }
   if (!unnamed.empty()) {

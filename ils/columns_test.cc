@@ -43,6 +43,13 @@ TEST(ResultColumns, RefusalsNameThePlace) {
        "results.csv:1: unknown column \"operator\" (D)"},
       {{"lab", "sample", "level", "value"},
        "results.csv:1: two columns for the material (B and C)"},
+      // A table saved with semicolons or tabs between its fields has a one-field header.
+      {{"Laboratory;Material;Value"},
+       "results.csv:1: no column for the laboratory (the header is one field holding \";\"; "
+       "the columns of a CSV table are separated by commas)"},
+      {{"lab\tmaterial\tvalue"},
+       "results.csv:1: no column for the laboratory (the header is one field holding a tab; "
+       "the columns of a CSV table are separated by commas)"},
   };
   for (const Case& c : cases) {
     auto r = find(c.names);

@@ -234,7 +234,8 @@ ScreeningLines screeningLines(const Study& s, const std::vector<ScreenedMaterial
       o << "  " << padLeft(std::to_string(c.lab), 5) << padLeft(general(c.mean), 14)
         << padLeft(general(c.sd), 14) << padLeft(std::to_string(c.replicates), 4)
         << padLeft(c.hDefined ? fixed(c.h, 2) : "-", 9) << pad(std::string(" ") + flagMark(c.hFlag), 3)
-        << padLeft(c.kDefined ? fixed(c.k, 2) : "-", 8) << flagMark(c.kFlag);
+        << padLeft(c.kDefined ? fixed(c.k, 2) : "-", 8)
+        << (c.kFlag > 0 ? std::string(" ") + flagMark(c.kFlag) : std::string());
       endLine();
     }
     if (sm.hCritical > 0) {

@@ -109,6 +109,11 @@ TEST(ScreeningTable, TextCsvAndJson) {
             std::string::npos);
   EXPECT_NE(text.find("  Grubbs, lowest       1             0.5854     1.8871     1.9728\n"),
             std::string::npos);
+  // Laboratory 4: mean and s of its six results, h and k both past their critical values; each
+  // mark one blank after its number.
+  EXPECT_NE(text.find("\n      4       1.16667      0.535413   6     2.03 **    2.39 **\n"),
+            std::string::npos)
+      << text;
 
   const std::string csv = screeningCsv(s, all);
   EXPECT_EQ(csv.rfind("material,test,labs,statistic,straggler_limit,outlier_limit,mark,note\n", 0), 0u);
