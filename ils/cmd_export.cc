@@ -11,6 +11,7 @@
 #include "common/kit/records.h"
 #include "common/platform/cp437.h"
 #include "ils/commands.h"
+#include "ils/study_input.h"
 #include "reports/stats_text.h"
 #include "study/material_stats.h"
 #include "study/scaled_results.h"
@@ -98,38 +99,12 @@ void appendCsvField(std::string& out, const XlsxCell& c) {
 }  // namespace
 
 Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, bool& staRead) {
+  // A study may also be named by any of its four files.
   std::string base = name;
   const std::string ext = extensionOf(name);
-  if (ext == "adm" || ext == "dta" || ext == "cmt" || ext == "sta") {
-    base = name.substr(0, name.size() - 4);
-  }
-  Study st;
-  st.baseName = base;
-  st.admFile = base + ".ADM";
-  st.dtaFile = base + ".DTA";
-  st.cmtFile = base + ".CMT";
-  st.staFile = base + ".STA";
-  const std::optional<std::string> adm = files.read(st.admFile);
-  if (!adm) return Status::failure(st.admFile + ": no such study");
-  RecordReader r(*adm, st.admFile);
-  if (Status read = parseAdmHeader(r, st); !read) return read;
-  if (st.repCount < 2) {
-    return Status::failure(st.admFile + ":1: a study needs at least 2 replicates");
-  }
-  st.setUp();
-  if (Status read = parseAdmRest(*adm, st.admFile, st); !read) return read;
-  if (const std::optional<std::string> dta = files.read(st.dtaFile)) {
-    if (Status read = parseData(*dta, st.dtaFile, st); !read) return read;
-    st.dataEntered = true;
-  }
-  if (const std::optional<std::string> cmt = files.read(st.cmtFile)) {
-    if (Status read = parseComments(*cmt, st.cmtFile, st); !read) return read;
-  }
-  staRead = false;
-  if (const std::optional<std::string> sta = files.read(st.staFile)) {
-    staRead = parseStatistics(*sta, st.staFile, st).ok();
-  }
-  s = std::move(st);
+  if (ext == "dta" || ext == "cmt" || ext == "sta") base = name.substr(0, name.size() - 4);
+  if (Status read = loadStudyFiles(files, base, s); !read) return read;
+  staRead = s.statsAvailable;
   return Status::success();
 }
 

@@ -232,7 +232,7 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
   ASSERT_EQ(r.status, 0) << r.err;
   r = runArgs(disk, {"export", dir + "/nothere"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: " + dir + "/nothere.ADM: no such study\n");
+  EXPECT_EQ(r.err, "ils: no study " + dir + "/nothere: " + dir + "/nothere.ADM not found\n");
   r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/w.txt"});
   EXPECT_EQ(r.status, 2);
   r = runArgs(disk, {"export", dir + "/waxes", "--what", "everything"});
