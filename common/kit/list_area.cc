@@ -11,4 +11,14 @@ void ListArea::write(const std::vector<std::string>& lines) {
   }
 }
 
+void ListArea::writePaged(const std::vector<std::string>& lines, int pageRows) {
+  if (listed_ == pageRows || !fits(lines.size())) {
+    con_.waitKey();
+    con_.clear();
+    newPage();
+  }
+  write(lines);
+  ++listed_;
+}
+
 }  // namespace ils

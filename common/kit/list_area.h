@@ -24,12 +24,25 @@ class ListArea {
   // The rows used on the current page.
   int used() const { return used_; }
   // Starts a new page at the area's top row; clearing the area is left to the caller.
-  void newPage() { used_ = 0; }
+  void newPage() {
+    used_ = 0;
+    listed_ = 0;
+    ++pages_;
+  }
+  // One row of a list shown a page at a time: when the page already holds `pageRows` list rows
+  // or `lines` do not fit on it, waits for a key, clears the console (its scrolling region,
+  // which the screens set to the area) and starts the next page
+  // first. Then writes the lines.
+  void writePaged(const std::vector<std::string>& lines, int pageRows);
+  // Pages started by newPage or writePaged since the area was made.
+  int pagesTurned() const { return pages_; }
 
  private:
   Console& con_;
   int top_, rows_;
   int used_ = 0;
+  int listed_ = 0;  // list rows on the current page (writePaged)
+  int pages_ = 0;
 };
 
 }  // namespace ils

@@ -38,17 +38,8 @@ void showGeneralFit(Console& con, EvalData& d, GeneralStat stat) {
   con.setRegion(9, 24);
   con.clear();
   ListArea area(con, 9, 24);
-  int onPage = 0;
   for (int i = 1; i <= d.evalCount; ++i) {
-    const std::vector<std::string> lines = layOutRow(generalRowParts(d, stat, f, i));
-    if (onPage == 16 || !area.fits(lines.size())) {
-      con.waitKey();
-      con.clear();
-      area.newPage();
-      onPage = 0;
-    }
-    area.write(lines);
-    ++onPage;
+    area.writePaged(layOutRow(generalRowParts(d, stat, f, i)), 16);
   }
   if (d.evalCount > 0) {
     con.waitKey();

@@ -22,20 +22,12 @@ void listRows(Console& con, const EvalData& d, const std::vector<double>& sd, do
   con.setRegion(5, 24);
   con.clear();
   ListArea area(con, 5, 24);
-  int onPage = 0, pageSize = 19;
   for (int i = 1; i <= d.evalCount; ++i) {
     const size_t at = static_cast<size_t>(i);
-    const std::vector<std::string> lines = layOutRow(
-        {{1, relativeRow(d.entryNo[at], d.evalMean[at], sd[at], d.evalMean[at] * frac)}});
-    if (onPage == pageSize || !area.fits(lines.size())) {
-      con.waitKey();
-      con.clear();
-      area.newPage();
-      onPage = 0;
-      pageSize = 20;
-    }
-    area.write(lines);
-    ++onPage;
+    // The first page holds 19 rows, every later one 20.
+    area.writePaged(
+        layOutRow({{1, relativeRow(d.entryNo[at], d.evalMean[at], sd[at], d.evalMean[at] * frac)}}),
+        area.pagesTurned() == 0 ? 19 : 20);
   }
   con.waitKey();
 }

@@ -51,17 +51,8 @@ std::vector<RowPart> displayRow(const EvalData& d, const std::vector<double>& sd
 // awaited.
 void listPages(Console& con, const EvalData& d, const std::vector<double>& sd) {
   ListArea area(con, 6, 24);
-  int onPage = 0;
   for (int i = 1; i <= d.evalCount; ++i) {
-    const std::vector<std::string> lines = layOutRow(displayRow(d, sd, i));
-    if (onPage == kDisplayPageRows || !area.fits(lines.size())) {
-      con.waitKey();
-      con.clear();
-      area.newPage();
-      onPage = 0;
-    }
-    area.write(lines);
-    ++onPage;
+    area.writePaged(layOutRow(displayRow(d, sd, i)), kDisplayPageRows);
   }
   if (d.evalCount > 0) {
     con.waitKey();
