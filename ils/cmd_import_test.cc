@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,7 +230,68 @@ TEST(IlsImport, AnExistingStudyIsReplacedOnlyWithForce) {
   files.failWrites = "disk full";
   r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: out/s.DTA: cannot be written: disk full\n");
+  EXPECT_EQ(r.err, "ils: out/s.DTA: cannot be written: disk full; the earlier study was kept\n");
+}
+
+// A write that fails part-way puts back every file already replaced (or removes it when there
+// was none), so no new file is left beside the earlier .ADM; when even that fails, the
+// message says which study each file is from.
+TEST(IlsImport, AFailedWritePutsTheEarlierStudyBack) {
+  const std::string csv = "lab,material,value\n1,A,5\n1,A,6\n2,A,5\n2,A,6\n";
+  const std::string failed = "ils: out/s.ADM: cannot be written: disk full; ";
+  struct Case {
+    long before, failing;  // writes that succeed, then writes that fail (-1: all)
+    std::string message;
+    std::vector<std::string> fresh;  // the files that hold this import afterwards
+  };
+  const std::vector<Case> cases = {
+      {3, 1, failed + "the earlier study was kept\n", {}},
+      {1, 1, "ils: out/s.CMT: cannot be written: disk full; the earlier study was kept\n", {}},
+      {0, -1, "ils: out/s.DTA: cannot be written: disk full; the earlier study was kept\n", {}},
+      {3, -1,
+       failed + "putting the earlier files back failed (out/s.STA: disk full): now from this "
+                "import: out/s.DTA, out/s.CMT, out/s.STA; from the earlier study: out/s.ADM\n",
+       {"DTA", "CMT", "STA"}},
+      {3, 2,
+       failed + "putting the earlier files back failed (out/s.STA: disk full): now from this "
+                "import: out/s.STA; from the earlier study: out/s.ADM, out/s.DTA; not there: "
+                "out/s.CMT\n",
+       {"STA"}},
+  };
+  for (const Case& c : cases) {
+    MemFileSystem files;
+    files.put("s.csv", csv);
+    files.put("out/s.ADM", "earlier ADM");
+    files.put("out/s.DTA", "earlier DTA");
+    files.put("out/S.sta", "earlier STA");  // no .CMT: the import creates one
+    files.failWrites = "disk full";
+    files.writesBeforeFailure = c.before;
+    files.failingWrites = c.failing;
+    const IlsRun r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    const auto isFresh = [&](const std::string& ext) {
+      return std::find(c.fresh.begin(), c.fresh.end(), ext) != c.fresh.end();
+    };
+    for (const std::string ext : {"ADM", "DTA", "STA"}) {
+      const std::optional<std::string> now = files.read("out/s." + ext);
+      ASSERT_TRUE(now.has_value()) << ext;
+      EXPECT_EQ(*now == "earlier " + ext, !isFresh(ext)) << ext << ": " << c.message;
+    }
+    EXPECT_EQ(files.exists("out/s.CMT"), isFresh("CMT")) << c.message;
+  }
+
+  // With no study before, the files written before the failure are removed.
+  MemFileSystem files;
+  files.put("s.csv", csv);
+  files.failWrites = "disk full";
+  files.writesBeforeFailure = 2;
+  files.failingWrites = 1;
+  const IlsRun r = runArgs(files, {"import", "s.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: s.STA: cannot be written: disk full; no study files were left\n");
+  EXPECT_EQ(files.paths(), std::vector<std::string>{"s.csv"});
 }
 
 TEST(IlsImport, DefaultStudyNames) {
