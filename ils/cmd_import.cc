@@ -180,13 +180,20 @@ void runImport(CommandIo& io, const ImportRequest& request) {
   const size_t slash = request.file.find_last_of('/');
   const std::string shown = slash == std::string::npos ? request.file : request.file.substr(slash + 1);
   ImportOptions options = request.options;
-  Result<Study> study = studyFromTable(*bytes, shown, ext == "xlsx", options);
+  MissingCellNotes notes;
+  Result<Study> study = studyFromTable(*bytes, shown, ext == "xlsx", options, &notes);
   if (!study) {
     io.fail(study.message());
     return;
   }
   const Study& s = *study;
   if (!writeStudyFiles(io, paths, {admBytes(s), dtaBytes(s), cmtBytes(s), staBytes(s)})) return;
+  // Not errors, but no result is left out without a word.
+  for (const std::string& note : notes.first) io.err << "ils: " << note << '\n';
+  if (notes.more > 0) {
+    io.err << "ils: ... and " << notes.more << " more "
+           << (notes.more == 1 ? "cell" : "cells") << " marked missing\n";
+  }
   long present = 0, missingCells = 0;
   for (int m = 1; m <= s.matCount; ++m) {
     for (int l = 1; l <= s.labCount; ++l) {

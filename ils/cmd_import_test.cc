@@ -69,6 +69,53 @@ TEST(IlsImport, ValuesAsTheEntryScreenStoresThem) {
                 "\x1a");
 }
 
+// A cell with results that one missing value marks missing is named on standard error, with
+// the row that marked it, so no result drops out unseen; a cell missing whole is not.
+TEST(IlsImport, CellsWithResultsMarkedMissingAreNamed) {
+  MemFileSystem files;
+  files.put("m.csv",
+            "lab,material,rep,value\n"
+            "1,A,1,5\n1,A,2,6\n"
+            "2,A,1,5\n2,A,2,na\n"
+            "3,A,1,\n3,A,2,6\n"
+            "4,A,1,999999\n4,A,2,6\n"
+            "5,A,1,NA\n5,A,2,\n"  // missing whole: nothing to say
+            "6,A,1,5\n6,A,2\n"     // the value left off
+            "7,A,1,5\n7,A,2,#N/A\n");
+  const IlsRun r = runArgs(files, {"import", "m.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "ils: m.csv:5: laboratory \"2\", material \"A\" marked missing (na among its "
+            "results)\n"
+            "ils: m.csv:6: laboratory \"3\", material \"A\" marked missing (an empty value "
+            "among its results)\n"
+            "ils: m.csv:8: laboratory \"4\", material \"A\" marked missing (999999 among its "
+            "results)\n"
+            "ils: m.csv:13: laboratory \"6\", material \"A\" marked missing (its row ends "
+            "before the value column)\n"
+            "ils: m.csv:15: laboratory \"7\", material \"A\" marked missing (#N/A among its "
+            "results)\n");
+  EXPECT_EQ(r.out,
+            "m: 1 material, 7 laboratories, 2 replicates; 1 cell with results, 6 missing\n");
+
+  // Ten are named, and the rest counted.
+  std::string many = "lab,material,value\n";
+  for (int l = 1; l <= 13; ++l) many += std::to_string(l) + ",A,5\n" + std::to_string(l) + ",A,\n";
+  many += "14,A,5\n14,A,6\n";
+  files.put("many.csv", many);
+  const IlsRun m = runArgs(files, {"import", "many.csv"});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(m.err.rfind("ils: many.csv:3: laboratory \"1\", material \"A\" marked missing", 0),
+            0u)
+      << m.err;
+  EXPECT_NE(m.err.find("\nils: many.csv:21: laboratory \"10\", material \"A\" marked missing "
+                       "(an empty value among its results)\nils: ... and 3 more cells marked "
+                       "missing\n"),
+            std::string::npos)
+      << m.err;
+  EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 11);
+}
+
 TEST(IlsImport, XlsxNumbersAndPlaces) {
   const std::string dir = ::testing::TempDir() + "ils_import_xlsx";
   std::filesystem::create_directories(dir);
@@ -80,12 +127,16 @@ TEST(IlsImport, XlsxNumbersAndPlaces) {
                            double(k), 0.1 * l + 0.01 * k});
     }
   }
+  data.rows[2][3] = std::string("NA");  // Lab 2, replicate 1
   const Status written = writeXlsx(dir + "/cu.xlsx", {notes, data});
   ASSERT_TRUE(written) << written.message();
   DiskFileSystem disk;
   IlsRun r = runArgs(disk, {"import", dir + "/cu.xlsx", "--sheet", "data", "--dir", dir,
                             "--force"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "ils: cu.xlsx:Data!D4: laboratory \"Lab 2\", material \"Copper\" marked missing (NA "
+            "among its results)\n");
   // 0.1 * 3 + 0.01 * 2 is 0.32000000000000006 as a double; the spreadsheet shows 0.32.
   const std::string dta = *disk.read(dir + "/cu.DTA");
   EXPECT_NE(dta.find(".32,\" 0.32       \"\r\n"), std::string::npos) << dta;
