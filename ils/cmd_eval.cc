@@ -9,6 +9,7 @@
 #include "ils/commands.h"
 #include "ils/eval_input.h"
 #include "ils/eval_output.h"
+#include "ils/results_input.h"
 #include "ils/text_sink.h"
 
 namespace ils::cli {
@@ -21,6 +22,14 @@ struct EvalOptions {
 };
 
 void runEval(const EvalOptions& o, CommandIo& io) {
+  // A file of another kind is bad usage, as a wrong file type is for every command.
+  const std::string ext = inputExtension(o.input);
+  if (!ext.empty() && ext != ".ADM" && ext != ".STA" && ext != ".DTM") {
+    io.fail(o.input + ": a study is named without extension (or with .ADM), EVAL data by its "
+                      ".DTM file",
+            kExitBadUsage);
+    return;
+  }
   EvalData d;
   if (Status st = loadEvalInput(io.files, o.input, d); !st) {
     io.fail(st.message());

@@ -79,9 +79,12 @@ TEST(IlsEval, RefusalsAndTheirExitStatus) {
        "ils: TWO.DTM: data for at least three test materials are required (it has 2)\n"},
       {{"eval", "BAD.DTM"}, 1, "ils: BAD.DTM:2: number expected\n"},
       {{"eval", "NONE.DTM"}, 1, "ils: NONE.DTM: no such EVAL data file\n"},
-      {{"eval", "COPPER.xlsx"}, 1,
+      {{"eval", "COPPER.xlsx"}, 2,
        "ils: COPPER.xlsx: a study is named without extension (or with .ADM), EVAL data by its "
        ".DTM file\n"},
+      {{"eval", "w.csv"}, 2,
+       "ils: w.csv: a study is named without extension (or with .ADM), EVAL data by its .DTM "
+       "file\n"},
   });
   expectBadUsage(files, {{"eval"}, {"eval", "COPPER", "--format", "csv"}});
   IlsRun ok = runArgs(files, {"eval", "copper.sta", "--format", "json"});

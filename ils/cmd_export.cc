@@ -258,6 +258,7 @@ struct ExportRequest {
   std::string study;
   std::string output;  // empty: CSV on standard output
   std::string what;    // results, cells or summary; empty: results (CSV) or all (XLSX)
+  bool force = false;  // replace an existing output file
 };
 
 void runExport(CommandIo& io, const ExportRequest& req) {
@@ -279,6 +280,10 @@ void runExport(CommandIo& io, const ExportRequest& req) {
     const Study calculated = withStatistics(s, staRead);
     if (all || req.what == "cells") sheets.push_back(cellsTable(calculated));
     if (all || req.what == "summary") sheets.push_back(summaryTable(calculated));
+  }
+  if (!req.output.empty() && !req.force && io.files.exists(req.output)) {
+    io.fail(req.output + " already exists; give --force to replace it");
+    return;
   }
   if (ext == "xlsx") {
     if (Status written = writeXlsx(req.output, sheets); !written) io.fail(written.message());
@@ -312,6 +317,7 @@ void addExportCommand(CLI::App& app, CommandIo& io) {
                   "results (default; the long form `ils import` reads), cells (cell "
                   "statistics) or summary (material statistics); with .xlsx, that sheet only")
       ->check(CLI::IsMember({"results", "cells", "summary"}));
+  cmd->add_flag("-f,--force", req->force, "replace the output file when it exists");
   cmd->callback([&io, req] { runExport(io, *req); });
 }
 

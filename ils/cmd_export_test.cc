@@ -110,6 +110,19 @@ TEST(IlsExport, PlanBAndUnnamedStudiesReadBackToTheSameFiles) {
                 .status,
             0);
   expectSameFiles(filesOf(files, "b/p"), filesOf(files, "p"));
+
+  // An existing output file is replaced only with -f or --force, found without regard to case.
+  files.put("P-OUT.CSV", "earlier table");
+  const IlsRun refused = runArgs(files, {"export", "p", "-o", "p-out.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "ils: p-out.csv already exists; give --force to replace it\n");
+  EXPECT_EQ(*files.read("p-out.csv"), "earlier table");
+  for (const char* force : {"-f", "--force"}) {
+    files.put("P-OUT.CSV", "earlier table");
+    const IlsRun forced = runArgs(files, {"export", "p", "-o", "p-out.csv", force});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(*files.read("p-out.csv"), out) << force;
+  }
 }
 
 TEST(IlsExport, TextsWithoutTheSignPositionKeepEveryDigit) {
@@ -202,6 +215,7 @@ TEST(IlsExport, StoredStatisticsAreTakenWhereTheStudyHasThem) {
 
 TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
   const std::string dir = ::testing::TempDir() + "ils_export_xlsx";
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   DiskFileSystem disk;
   ASSERT_TRUE(disk.write(dir + "/waxes.csv", quotedCsv()).ok());
@@ -226,6 +240,16 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
   ASSERT_EQ(sheets["cells"].size(), 41u);
   ASSERT_EQ(sheets["summary"].size(), 6u);
   EXPECT_NEAR(num(sheets["summary"][3][3]), ref::figures(2).mean, 1e-3);
+
+  // An existing workbook is replaced only with --force.
+  ASSERT_TRUE(disk.write(dir + "/old.xlsx", "earlier workbook").ok());
+  r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/old.xlsx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: " + dir + "/old.xlsx already exists; give --force to replace it\n");
+  EXPECT_EQ(*disk.read(dir + "/old.xlsx"), "earlier workbook");
+  r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/old.xlsx", "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(disk.read(dir + "/old.xlsx")->substr(0, 2), "PK");
 
   // One sheet when asked for; refusals.
   r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/s.xlsx", "--what", "summary"});

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,53 @@ TEST(IlsImport, ValuesAsTheEntryScreenStoresThem) {
                 "\x1a");
 }
 
+// A cell with results that one missing value marks missing is named on standard error, with
+// the row that marked it, so no result drops out unseen; a cell missing whole is not.
+TEST(IlsImport, CellsWithResultsMarkedMissingAreNamed) {
+  MemFileSystem files;
+  files.put("m.csv",
+            "lab,material,rep,value\n"
+            "1,A,1,5\n1,A,2,6\n"
+            "2,A,1,5\n2,A,2,na\n"
+            "3,A,1,\n3,A,2,6\n"
+            "4,A,1,999999\n4,A,2,6\n"
+            "5,A,1,NA\n5,A,2,\n"  // missing whole: nothing to say
+            "6,A,1,5\n6,A,2\n"     // the value left off
+            "7,A,1,5\n7,A,2,#N/A\n");
+  const IlsRun r = runArgs(files, {"import", "m.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "ils: m.csv:5: laboratory \"2\", material \"A\" marked missing (na among its "
+            "results)\n"
+            "ils: m.csv:6: laboratory \"3\", material \"A\" marked missing (an empty value "
+            "among its results)\n"
+            "ils: m.csv:8: laboratory \"4\", material \"A\" marked missing (999999 among its "
+            "results)\n"
+            "ils: m.csv:13: laboratory \"6\", material \"A\" marked missing (its row ends "
+            "before the value column)\n"
+            "ils: m.csv:15: laboratory \"7\", material \"A\" marked missing (#N/A among its "
+            "results)\n");
+  EXPECT_EQ(r.out,
+            "m: 1 material, 7 laboratories, 2 replicates; 1 cell with results, 6 missing\n");
+
+  // Ten are named, and the rest counted.
+  std::string many = "lab,material,value\n";
+  for (int l = 1; l <= 13; ++l) many += std::to_string(l) + ",A,5\n" + std::to_string(l) + ",A,\n";
+  many += "14,A,5\n14,A,6\n";
+  files.put("many.csv", many);
+  const IlsRun m = runArgs(files, {"import", "many.csv"});
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(m.err.rfind("ils: many.csv:3: laboratory \"1\", material \"A\" marked missing", 0),
+            0u)
+      << m.err;
+  EXPECT_NE(m.err.find("\nils: many.csv:21: laboratory \"10\", material \"A\" marked missing "
+                       "(an empty value among its results)\nils: ... and 3 more cells marked "
+                       "missing\n"),
+            std::string::npos)
+      << m.err;
+  EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 11);
+}
+
 TEST(IlsImport, XlsxNumbersAndPlaces) {
   const std::string dir = ::testing::TempDir() + "ils_import_xlsx";
   std::filesystem::create_directories(dir);
@@ -78,12 +127,16 @@ TEST(IlsImport, XlsxNumbersAndPlaces) {
                            double(k), 0.1 * l + 0.01 * k});
     }
   }
+  data.rows[2][3] = std::string("NA");  // Lab 2, replicate 1
   const Status written = writeXlsx(dir + "/cu.xlsx", {notes, data});
   ASSERT_TRUE(written) << written.message();
   DiskFileSystem disk;
   IlsRun r = runArgs(disk, {"import", dir + "/cu.xlsx", "--sheet", "data", "--dir", dir,
                             "--force"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "ils: cu.xlsx:Data!D4: laboratory \"Lab 2\", material \"Copper\" marked missing (NA "
+            "among its results)\n");
   // 0.1 * 3 + 0.01 * 2 is 0.32000000000000006 as a double; the spreadsheet shows 0.32.
   const std::string dta = *disk.read(dir + "/cu.DTA");
   EXPECT_NE(dta.find(".32,\" 0.32       \"\r\n"), std::string::npos) << dta;
@@ -228,7 +281,68 @@ TEST(IlsImport, AnExistingStudyIsReplacedOnlyWithForce) {
   files.failWrites = "disk full";
   r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: out/s.DTA: cannot be written: disk full\n");
+  EXPECT_EQ(r.err, "ils: out/s.DTA: cannot be written: disk full; the earlier study was kept\n");
+}
+
+// A write that fails part-way puts back every file already replaced (or removes it when there
+// was none), so no new file is left beside the earlier .ADM; when even that fails, the
+// message says which study each file is from.
+TEST(IlsImport, AFailedWritePutsTheEarlierStudyBack) {
+  const std::string csv = "lab,material,value\n1,A,5\n1,A,6\n2,A,5\n2,A,6\n";
+  const std::string failed = "ils: out/s.ADM: cannot be written: disk full; ";
+  struct Case {
+    long before, failing;  // writes that succeed, then writes that fail (-1: all)
+    std::string message;
+    std::vector<std::string> fresh;  // the files that hold this import afterwards
+  };
+  const std::vector<Case> cases = {
+      {3, 1, failed + "the earlier study was kept\n", {}},
+      {1, 1, "ils: out/s.CMT: cannot be written: disk full; the earlier study was kept\n", {}},
+      {0, -1, "ils: out/s.DTA: cannot be written: disk full; the earlier study was kept\n", {}},
+      {3, -1,
+       failed + "putting the earlier files back failed (out/s.STA: disk full): now from this "
+                "import: out/s.DTA, out/s.CMT, out/s.STA; from the earlier study: out/s.ADM\n",
+       {"DTA", "CMT", "STA"}},
+      {3, 2,
+       failed + "putting the earlier files back failed (out/s.STA: disk full): now from this "
+                "import: out/s.STA; from the earlier study: out/s.ADM, out/s.DTA; not there: "
+                "out/s.CMT\n",
+       {"STA"}},
+  };
+  for (const Case& c : cases) {
+    MemFileSystem files;
+    files.put("s.csv", csv);
+    files.put("out/s.ADM", "earlier ADM");
+    files.put("out/s.DTA", "earlier DTA");
+    files.put("out/S.sta", "earlier STA");  // no .CMT: the import creates one
+    files.failWrites = "disk full";
+    files.writesBeforeFailure = c.before;
+    files.failingWrites = c.failing;
+    const IlsRun r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    const auto isFresh = [&](const std::string& ext) {
+      return std::find(c.fresh.begin(), c.fresh.end(), ext) != c.fresh.end();
+    };
+    for (const std::string ext : {"ADM", "DTA", "STA"}) {
+      const std::optional<std::string> now = files.read("out/s." + ext);
+      ASSERT_TRUE(now.has_value()) << ext;
+      EXPECT_EQ(*now == "earlier " + ext, !isFresh(ext)) << ext << ": " << c.message;
+    }
+    EXPECT_EQ(files.exists("out/s.CMT"), isFresh("CMT")) << c.message;
+  }
+
+  // With no study before, the files written before the failure are removed.
+  MemFileSystem files;
+  files.put("s.csv", csv);
+  files.failWrites = "disk full";
+  files.writesBeforeFailure = 2;
+  files.failingWrites = 1;
+  const IlsRun r = runArgs(files, {"import", "s.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: s.STA: cannot be written: disk full; no study files were left\n");
+  EXPECT_EQ(files.paths(), std::vector<std::string>{"s.csv"});
 }
 
 TEST(IlsImport, DefaultStudyNames) {

@@ -15,6 +15,7 @@ namespace ils::cli {
 namespace {
 
 void runOutliers(const ResultsInput& o, CommandIo& io) {
+  if (!checkResultsInputName(io, o.input)) return;
   Study s;
   if (Status st = loadCalculatedResults(io, o.input, s); !st) {
     io.fail(st.message());

@@ -70,6 +70,12 @@ TEST(IlsOutliers, RefusalsAndTheirExitStatus) {
   putReferenceStudy(files, "STUDY1");
   EXPECT_EQ(runArgs(files, {"outliers", "STUDY1", "--format", "pdf"}).status, 2);
   EXPECT_EQ(runArgs(files, {"outliers"}).status, 2);
+  const IlsRun wrongType = runArgs(files, {"outliers", "STUDY1.xlsx"});
+  EXPECT_EQ(wrongType.status, 2);
+  EXPECT_EQ(wrongType.err,
+            "ils: STUDY1.xlsx: a study is named without extension (or with .ADM), a table of "
+            "results by its .csv file\n");
+  EXPECT_EQ(runArgs(files, {"outliers", "study1.adm"}).status, 0);
 }
 
 }  // namespace

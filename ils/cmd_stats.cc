@@ -28,6 +28,7 @@ bool isCsvName(const std::string& name) {
 }
 
 void runStats(const StatsOptions& o, CommandIo& io) {
+  if (!checkResultsInputName(io, o.input)) return;
   if (o.store && isCsvName(o.input)) {
     io.fail("--store writes the statistics file of a study; " + o.input +
                 " is a table (bring it in with ils import, then run ils stats on the study)",

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+
 #include "ils/study_input.h"
 
 namespace ils::cli {
@@ -13,6 +15,27 @@ void addResultsInputOptions(CLI::App& cmd, ResultsInput& o) {
       ->required();
   cmd.add_option("--format", o.format, "text (default), csv or json")
       ->check(CLI::IsMember({"text", "csv", "json"}));
+}
+
+std::string inputExtension(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool checkResultsInputName(CommandIo& io, const std::string& input) {
+  const std::string ext = inputExtension(input);
+  if (ext.empty() || ext == ".ADM" || ext == ".DTA" || ext == ".CMT" || ext == ".STA" ||
+      ext == ".CSV") {
+    return true;
+  }
+  io.fail(input + ": a study is named without extension (or with .ADM), a table of results by "
+                  "its .csv file",
+          kExitBadUsage);
+  return false;
 }
 
 Status loadCalculatedResults(CommandIo& io, const std::string& input, Study& s) {

@@ -143,8 +143,11 @@ struct Entry {
   int rep = 0;           // the replicate column's number, or 0 when there is none
   int dup = 1;           // 1 or 2
   bool missing = false;
+  bool leftOff = false;  // missing because the CSV row ends before the value column
   long line = 0;  // the row's line (CSV) or row number (worksheet)
-  std::string text;  // the stored text, normalised, when not missing
+  // The stored text, normalised, when not missing; when missing, the value as written
+  // (empty, NA, 999999).
+  std::string text;
 };
 
 class TableReader {
@@ -261,6 +264,9 @@ class TableReader {
     const std::string_view t = field(r, i);
     if (t.empty() || equalsIgnoringCase(t, "NA") || t == "#N/A") {
       e.missing = true;
+      // A worksheet row simply has no cells after its last value.
+      e.leftOff = i >= r.fields.size() && origin_.sheet.empty();
+      e.text = t;
       return true;
     }
     const std::string typed = plainDecimal(t);
@@ -269,7 +275,7 @@ class TableReader {
     // 999999 in any field marks the cell missing, as on the entry screen.
     if (isMissing(resultValue(e.text))) {
       e.missing = true;
-      e.text.clear();
+      e.text = t;
     }
     return true;
   }
@@ -312,7 +318,7 @@ Result<std::string> utf8ToCp437(std::string_view text) {
 }
 
 Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
-                             const ImportOptions& options) {
+                             const ImportOptions& options, MissingCellNotes* notes) {
   TableOrigin origin{fileName, ""};
   TableReader reader(origin);
   std::string error;
@@ -478,6 +484,27 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
   for (const Entry& e : entries) {
     if (cellMissing[cellOf(e)] || e.rep > reps) continue;  // a missing cell stays as set up
     storeResult(s, e.mat + 1, e.lab + 1, e.rep, e.dup, e.text);
+  }
+  // Cells with results that one missing value marks missing, in the order of those rows.
+  if (notes != nullptr) {
+    std::vector<bool> hasResult(cells, false), noted(cells, false);
+    for (const Entry& e : entries) {
+      if (!e.missing) hasResult[cellOf(e)] = true;
+    }
+    for (const Entry& e : entries) {
+      const size_t c = cellOf(e);
+      if (!e.missing || !hasResult[c] || noted[c]) continue;
+      noted[c] = true;
+      if (notes->first.size() >= MissingCellNotes::kShown) {
+        ++notes->more;
+        continue;
+      }
+      const std::string why = e.leftOff       ? "its row ends before the value column"
+                              : e.text.empty() ? "an empty value among its results"
+                                               : e.text + " among its results";
+      notes->first.push_back(placeOf(origin, e.line, reader.columns_->value) + ": " +
+                             cellName(e) + " marked missing (" + why + ")");
+    }
   }
   // Sequential entry aligns every material once all results are in.
   for (int m = 1; m <= mats; ++m) alignDecimalPoints(s, m);

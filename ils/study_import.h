@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/platform/result.h"
 #include "study/study.h"
@@ -31,10 +32,21 @@ std::string enteredResultText(std::string_view typed, std::string& stored);
 // "is not UTF-8 text", "holds "€", which the study files cannot store".
 Result<std::string> utf8ToCp437(std::string_view text);
 
+// The cells that had results but were marked missing by one empty, NA or 999999 value (or, in
+// CSV, a row that ends before the value column), as the entry screen marks a whole cell
+// missing: "results.csv:17: laboratory "3", material "B" marked missing (NA among its
+// results)", naming the first such row of the cell, in the order of those rows.
+struct MissingCellNotes {
+  static constexpr size_t kShown = 10;
+  std::vector<std::string> first;  // at most kShown
+  long more = 0;                   // how many cells follow those
+};
+
 // The study the table in `bytes` (CSV, or .xlsx when `xlsx`) describes, with `fileName` in
 // messages. Every refusal names its place: "results.csv:17: value "12,5" is not a number",
-// "results.xlsx:Sheet1!D9: ...". The study's file names are left empty.
+// "results.xlsx:Sheet1!D9: ...". The study's file names are left empty. With `notes`, the
+// cells with results marked missing are listed there.
 Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
-                             const ImportOptions& options);
+                             const ImportOptions& options, MissingCellNotes* notes = nullptr);
 
 }  // namespace ils::cli

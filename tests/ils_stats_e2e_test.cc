@@ -190,6 +190,12 @@ TEST(IlsStats, RefusalsAndTheirExitStatus) {
       {{"stats", "EMPTY"}, 1,
        "ils: EMPTY: no results have been stored for this study (EMPTY.DTA not found)\n"},
       {{"stats", csv}, 1, "ils: t.csv:2: value \"12,5\" is not a number\n"},
+      {{"stats", "w.txt"}, 2,
+       "ils: w.txt: a study is named without extension (or with .ADM), a table of results by "
+       "its .csv file\n"},
+      {{"stats", "STUDY1.xlsx", "--store"}, 2,
+       "ils: STUDY1.xlsx: a study is named without extension (or with .ADM), a table of results "
+       "by its .csv file\n"},
       {{"stats", csv, "--store"}, 2,
        "ils: --store writes the statistics file of a study; " + csv +
            " is a table (bring it in with ils import, then run ils stats on the study)\n"},

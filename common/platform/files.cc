@@ -180,6 +180,12 @@ Status DiskFileSystem::write(const std::string& path, std::string_view bytes) {
   return Status::success();
 }
 
+Status DiskFileSystem::removeFile(const std::string& path) {
+  const std::string target = resolve(path);
+  if (::unlink(target.c_str()) != 0 && errno != ENOENT) return failure(errno);
+  return Status::success();
+}
+
 std::vector<std::string> DiskFileSystem::list(const std::string& dir, const std::string& pattern) {
   std::string d = dir.empty() ? "" : resolve(dir);
   std::vector<std::string> out;

@@ -20,6 +20,8 @@ class FileSystem {
   // Replaces the file with `bytes` through a temporary file in the same directory and a rename,
   // so a failure leaves the old file intact. A failure carries the system's reason.
   virtual Status write(const std::string& path, std::string_view bytes) = 0;
+  // Removes the file; a file that is not there is no failure. A failure carries the reason.
+  virtual Status removeFile(const std::string& path) = 0;
   // Names of the entries of `dir` ("" = current directory) that match the DOS `pattern`
   // (for example "*.ADM"), case-insensitively, sorted. Empty when the directory is unreadable.
   virtual std::vector<std::string> list(const std::string& dir, const std::string& pattern) = 0;
@@ -39,6 +41,7 @@ class DiskFileSystem : public FileSystem {
  public:
   std::optional<std::string> read(const std::string& path) override;
   Status write(const std::string& path, std::string_view bytes) override;
+  Status removeFile(const std::string& path) override;
   std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
 
   // The existing path whose components match `path` case-insensitively, or `path` itself with

@@ -148,6 +148,17 @@ TEST_F(DiskFiles, FailedWriteGivesTheSystemReasonAndLeavesNothing) {
   EXPECT_EQ(slurp("plain"), "not a directory");
 }
 
+TEST_F(DiskFiles, RemoveFindsTheFileWhateverTheCaseAndTakesNoDirectory) {
+  put("Work/study1.dta", "x");
+  put("Work/keep.dta", "y");
+  EXPECT_EQ(disk_.removeFile(dir_ + "/WORK/STUDY1.DTA"), Status::success());
+  EXPECT_EQ(entries("Work"), std::vector<std::string>{"keep.dta"});
+  EXPECT_EQ(disk_.removeFile(dir_ + "/Work/study1.dta"), Status::success());  // already gone
+  fs::create_directory(fs::path(dir_) / "STUDY1.STA");
+  EXPECT_FALSE(disk_.removeFile(dir_ + "/study1.sta").ok());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"STUDY1.STA", "Work"}));
+}
+
 TEST_F(DiskFiles, ListShowsMatchingEntriesSortedWithoutRegardToCase) {
   put("Data/zeta.adm", "");
   put("Data/ALPHA.ADM", "");

@@ -18,9 +18,26 @@ std::optional<std::string> MemFileSystem::read(const std::string& path) {
   return it->second.second;
 }
 
+bool MemFileSystem::writeFails() {
+  if (failWrites.empty()) return false;
+  if (writesBeforeFailure > 0) {
+    --writesBeforeFailure;
+    return false;
+  }
+  if (failingWrites == 0) return false;
+  if (failingWrites > 0) --failingWrites;
+  return true;
+}
+
 Status MemFileSystem::write(const std::string& path, std::string_view bytes) {
-  if (!failWrites.empty()) return Status::failure(failWrites);
+  if (writeFails()) return Status::failure(failWrites);
   put(path, std::string(bytes));
+  return Status::success();
+}
+
+Status MemFileSystem::removeFile(const std::string& path) {
+  if (writeFails()) return Status::failure(failWrites);
+  remove(path);
   return Status::success();
 }
 

@@ -20,16 +20,24 @@ class MemFileSystem : public FileSystem {
  public:
   std::optional<std::string> read(const std::string& path) override;
   Status write(const std::string& path, std::string_view bytes) override;
+  Status removeFile(const std::string& path) override;
   std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
 
   void put(const std::string& path, std::string bytes);  // places a file directly
   void remove(const std::string& path);
   std::vector<std::string> paths() const;  // every file, as first written
-  // When set, every write fails with this reason and changes nothing.
+  // When set, writes fail with this reason and change nothing: every write, unless the two
+  // counts below pick some. A removal counts as a write.
   std::string failWrites;
+  // With failWrites: this many more writes succeed before the failures begin (counts down).
+  long writesBeforeFailure = 0;
+  // With failWrites: when >= 0, only this many more writes fail (counts down), and the ones
+  // after succeed.
+  long failingWrites = -1;
 
  private:
   static std::string key(const std::string& path);
+  bool writeFails();  // whether this write is one that fails, counting it
   std::map<std::string, std::pair<std::string, std::string>> files_;  // key -> (name, bytes)
 };
 
