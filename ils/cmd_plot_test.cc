@@ -123,6 +123,9 @@ TEST(IlsPlot, FormatsByExtensionGroupingAndRefusals) {
        "ils: --by groups the bars of the h and k charts; the level chart has none\n"},
       {{"plot", base, "--chart", "h", "-o", dir.path() + "/h.jpg"}, 2,
        "ils: " + dir.path() + "/h.jpg: a picture FILE.png or FILE.svg, or FILE.pdf, expected\n"},
+
+      {{"plot", dir.path() + "/w.txt", "--chart", "h"}, 2,
+       "ils: " + dir.path() + "/w.txt: a study is named without extension (or with .ADM)\n"},
   };
   for (const Case& c : cases) {
     IlsRun r = runArgs(c.args);

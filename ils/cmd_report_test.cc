@@ -123,6 +123,10 @@ TEST(IlsReport, RefusalsNameWhatIsWrong) {
        "ils: BAD.DTM:1: number expected\n"},
       {{"report", base, "-o", dir.path() + "/report.txt"}, 2,
        "ils: " + dir.path() + "/report.txt: a FILE.pdf expected\n"},
+
+      // A study is named by its base name: a table or another file type is bad usage.
+      {{"report", dir.path() + "/results.csv", "--paper", "a4"}, 2,
+       "ils: " + dir.path() + "/results.csv: a study is named without extension (or with .ADM)\n"},
   };
   for (const Case& c : cases) {
     IlsRun r = runArgs(c.args);

@@ -8,6 +8,7 @@
 
 #include "eval/dtm_file.h"
 #include "ils/report_document.h"
+#include "ils/results_input.h"
 #include "ils/study_input.h"
 #include "ils/text_sink.h"
 
@@ -25,6 +26,11 @@ std::optional<int64_t> changedAt(const std::string& path) {
 }  // namespace
 
 bool readReportStudy(CommandIo& io, const std::string& name, Study& s) {
+  const std::string ext = inputExtension(name);
+  if (!ext.empty() && ext != ".ADM" && ext != ".DTA" && ext != ".CMT" && ext != ".STA") {
+    io.fail(name + ": a study is named without extension (or with .ADM)", kExitBadUsage);
+    return false;
+  }
   if (Status st = loadStudyFiles(io.files, name, s); !st) {
     io.fail(st.message());
     return false;
