@@ -286,7 +286,10 @@ void runExport(CommandIo& io, const ExportRequest& req) {
     return;
   }
   if (ext == "xlsx") {
-    if (Status written = writeXlsx(req.output, sheets); !written) io.fail(written.message());
+    // An existing workbook under another letter case is the one replaced, as for every file.
+    if (Status written = writeXlsx(DiskFileSystem::resolve(req.output), sheets); !written) {
+      io.fail(written.message());
+    }
     return;
   }
   const std::string csv = csvOf(sheets.front());

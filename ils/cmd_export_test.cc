@@ -250,6 +250,11 @@ TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {
   r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/old.xlsx", "--force"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(disk.read(dir + "/old.xlsx")->substr(0, 2), "PK");
+  // Named in another letter case, the existing workbook is the one replaced.
+  r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/OLD.XLSX", "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/old.xlsx"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/OLD.XLSX"));
 
   // One sheet when asked for; refusals.
   r = runArgs(disk, {"export", dir + "/waxes", "-o", dir + "/s.xlsx", "--what", "summary"});
