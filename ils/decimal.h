@@ -12,7 +12,7 @@
 
 namespace ils::cli {
 
-inline std::from_chars_result parseFloat(const char* first, const char* last, float& value) {
+[[gnu::always_inline]] inline std::from_chars_result parseFloat(const char* first, const char* last, float& value) {
   static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
   constexpr uint64_t kOnes = 0x0101010101010101u;
   const bool negative = first < last && *first == '-';

@@ -84,7 +84,7 @@ struct MaterialRows {
 class Numbering {
  public:
   // The 0-based number of `text`, a new one when it was not seen before.
-  size_t of(std::string_view text) {
+  [[gnu::always_inline]] size_t of(std::string_view text) {
     if (last_ < names_.size() && sameText(names_[last_], text)) return last_;
     // Tables often list the laboratories in the same order for every material.
     if (last_ + 1 < names_.size() && sameText(names_[last_ + 1], text)) return ++last_;
@@ -103,7 +103,7 @@ class Numbering {
   }
   // Short texts compared in at most two loads of each, without a call: the first and the last
   // four (or eight) bytes, which overlap when the text is shorter than twice that.
-  static bool sameText(const std::string& a, std::string_view b) {
+  [[gnu::always_inline]] static bool sameText(const std::string& a, std::string_view b) {
     const size_t n = b.size();
     if (a.size() != n) return false;
     const char* x = a.data();
@@ -193,7 +193,7 @@ class TableLoader {
       : origin_{fileName, ""}, progress_(progress), size_(size) {}
 
   // The sink of the CSV reader: false, with `refused` set, when the row is refused.
-  bool row(const TableRow& row) {
+  [[gnu::always_inline]] bool row(const TableRow& row) {
     if (!cols) [[unlikely]]
       return header(row);
     if ((++rowCount_ & 0xFFFF) == 0) [[unlikely]]
@@ -241,7 +241,7 @@ class TableLoader {
 
   // `v` read whole as a number that starts with a digit or a point, after its sign ("inf" and
   // "nan" do not). Most values stand without blanks around them and are read as they are.
-  static bool plainNumber(std::string_view v, float& value) {
+  [[gnu::always_inline]] static bool plainNumber(std::string_view v, float& value) {
     const std::from_chars_result r = parseFloat(v.data(), v.data() + v.size(), value);
     const char lead = v.size() > 1 && v.front() == '-' ? v[1] : v.front();
     return r.ec == std::errc() && r.ptr == v.data() + v.size() &&
@@ -349,7 +349,8 @@ class TableLoader {
 
   // The result `value` of laboratory `lab`, material `mat` in its slot: replicate `rep`, or
   // without a replicate column (rep 0) the one after the cell's results so far.
-  bool place(std::string_view lab, std::string_view mat, size_t rep, float value, long line) {
+  [[gnu::always_inline]] bool place(std::string_view lab, std::string_view mat, size_t rep,
+                                    float value, long line) {
     const size_t l = labs.of(lab);
     if (l >= 32767) return refuse(line, "more than 32767 laboratories");
     const size_t m = mats.of(mat);
@@ -359,7 +360,16 @@ class TableLoader {
     }
     if (m == rows.size()) rows.emplace_back();
     MaterialRows& r = rows[m];
-    if (l >= r.labs && !spanLaboratory(r, l, line)) return false;
+    if (l >= r.labs) {
+      // Mostly the next laboratory, within the room held and the limit.
+      const size_t more = (l + 1 - r.labs) * stride;
+      if (l < r.lab.size() && spanned_ + more <= static_cast<size_t>(kMaxTableResults)) {
+        spanned_ += more;
+        r.labs = l + 1;
+      } else if (!spanLaboratory(r, l, line)) {
+        return false;
+      }
+    }
     LabRows& cell = r.lab[l];
     if (cell.count == 0) cell.firstLine = static_cast<uint32_t>(line);
     if (!hasRep_) rep = cell.count + 1u;
