@@ -64,12 +64,18 @@ inline std::string_view trimmed(std::string_view s) {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// The rows of one laboratory in one material: how many, and the line of the first (0 for none).
+struct LabRows {
+  uint32_t count = 0;
+  uint32_t firstLine = 0;
+};
+
 // The results of one material as they are read, by laboratory (in order of first appearance)
 // and replicate, before the counts of the whole table are known: NaN where no row gave one.
 struct MaterialRows {
-  std::vector<float> values;        // lab * stride + replicate - 1
-  std::vector<uint32_t> count;      // rows per laboratory
-  std::vector<uint32_t> firstLine;  // the line of each laboratory's first row, 0 for none
+  std::vector<float> values;  // lab * stride + replicate - 1
+  std::vector<LabRows> lab;   // as many as `values` has room for
+  size_t labs = 0;            // the laboratories spanned so far; the room behind them is unused
 };
 
 // The texts of laboratories or materials, numbered in order of first appearance. Tables are
@@ -78,7 +84,7 @@ struct MaterialRows {
 class Numbering {
  public:
   // The 0-based number of `text`, a new one when it was not seen before.
-  size_t of(std::string_view text) {
+  [[gnu::always_inline]] size_t of(std::string_view text) {
     if (last_ < names_.size() && sameText(names_[last_], text)) return last_;
     // Tables often list the laboratories in the same order for every material.
     if (last_ + 1 < names_.size() && sameText(names_[last_ + 1], text)) return ++last_;
@@ -97,7 +103,7 @@ class Numbering {
   }
   // Short texts compared in at most two loads of each, without a call: the first and the last
   // four (or eight) bytes, which overlap when the text is shorter than twice that.
-  static bool sameText(const std::string& a, std::string_view b) {
+  [[gnu::always_inline]] static bool sameText(const std::string& a, std::string_view b) {
     const size_t n = b.size();
     if (a.size() != n) return false;
     const char* x = a.data();
@@ -177,6 +183,252 @@ off_t fileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
+// Reads the rows of a long table, as the CSV reader hands them over, into the results of each
+// material. A row as most tables hold it (every field there, none with blanks around, a plain
+// replicate number and value) takes a short path; any other row, and every refusal, the full
+// one, which reads every row.
+class TableLoader {
+ public:
+  TableLoader(const std::string& fileName, const ProgressFn& progress, double size)
+      : origin_{fileName, ""}, progress_(progress), size_(size) {}
+
+  // The sink of the CSV reader: false, with `refused` set, when the row is refused.
+  [[gnu::always_inline]] bool row(const TableRow& row) {
+    if (!cols) [[unlikely]]
+      return header(row);
+    if ((++rowCount_ & 0xFFFF) == 0) [[unlikely]]
+      showProgress(row);
+    const std::string_view* f = row.fields.data();
+    if (row.fields.size() != cols->width) return anyRow(row);
+    const std::string_view lab = f[labCol_], mat = f[matCol_], val = f[valCol_];
+    if (!plain(lab) || !plain(mat) || val.empty()) return anyRow(row);
+    size_t rep = 0;
+    if (hasRep_) {
+      // One to five digits: a number that cannot overflow, with no blanks around it.
+      const std::string_view text = f[repCol_];
+      if (text.empty() || text.size() > 5) return anyRow(row);
+      unsigned r = 0;
+      for (const char c : text) {
+        const unsigned d = static_cast<unsigned char>(c) - 0x30u;
+        if (d > 9) return anyRow(row);
+        r = r * 10 + d;
+      }
+      if (r < 1 || r > 32767) return anyRow(row);
+      rep = r;
+    }
+    float value = 0;
+    if (!plainNumber(val, value)) return anyRow(row);
+    return place(lab, mat, rep, value, row.line);
+  }
+
+  Status refused = Status::success();
+  std::optional<ResultColumns> cols;
+  Numbering labs, mats;
+  std::vector<MaterialRows> rows;
+  size_t stride = 0;  // replicate slots per laboratory in every MaterialRows
+  uint32_t maxRep = 0;
+
+  std::string cellName(size_t m, size_t l) {
+    return "laboratory " + quoted(labs.names()[l]) + ", material " + quoted(mats.names()[m]);
+  }
+
+ private:
+  // Not empty, and no blank or tab at either end (both are below '!').
+  static bool plain(std::string_view s) {
+    return !s.empty() && static_cast<unsigned char>(s.front()) > ' ' &&
+           static_cast<unsigned char>(s.back()) > ' ';
+  }
+
+  // `v` read whole as a number that starts with a digit or a point, after its sign ("inf" and
+  // "nan" do not). Most values stand without blanks around them and are read as they are.
+  [[gnu::always_inline]] static bool plainNumber(std::string_view v, float& value) {
+    const std::from_chars_result r = parseFloat(v.data(), v.data() + v.size(), value);
+    const char lead = v.size() > 1 && v.front() == '-' ? v[1] : v.front();
+    return r.ec == std::errc() && r.ptr == v.data() + v.size() &&
+           ((lead >= '0' && lead <= '9') || lead == '.');
+  }
+
+  [[gnu::cold]] [[gnu::noinline]] bool refuse(long line, const std::string& message) {
+    refused = Status::failure(placeOf(origin_, line) + ": " + message);
+    return false;
+  }
+
+  [[gnu::cold]] [[gnu::noinline]] bool tooLarge(long line) {
+    return refuse(line, "materials x laboratories x replicates come to more than " +
+                            std::to_string(kMaxTableResults) + " results");
+  }
+
+  [[gnu::cold]] [[gnu::noinline]] bool header(const TableRow& row) {
+    Result<ResultColumns> found = findResultColumns(row, origin_);
+    if (!found) {
+      refused = found.status();
+      return false;
+    }
+    if (found->duplicate) {
+      return refuse(row.line, "a duplicate column: a study with duplicates is brought in "
+                              "with ils import and its --plan-b or --day-to-day");
+    }
+    cols = *found;
+    labCol_ = cols->laboratory;
+    matCol_ = cols->material;
+    valCol_ = cols->value;
+    hasRep_ = cols->replicate.has_value();
+    repCol_ = cols->replicate.value_or(0);
+    if (!row.fields.empty()) base_ = row.fields[0].data();
+    return true;
+  }
+
+  // Progress from the position of the row's first field in the mapped file.
+  [[gnu::cold]] [[gnu::noinline]] void showProgress(const TableRow& row) {
+    if (!progress_ || !base_ || size_ <= 0 || row.fields.empty()) return;
+    const char* at = row.fields[0].data();
+    if (at >= base_ && at <= base_ + static_cast<size_t>(size_)) progress_((at - base_) / size_);
+  }
+
+  // Any row below the header: its fields trimmed, missing ones empty, each refused with its
+  // reason.
+  [[gnu::noinline]] bool anyRow(const TableRow& row) {
+    const std::string_view* fields = row.fields.data();
+    const size_t count = row.fields.size();
+    auto field = [&](size_t i) { return i < count ? trimmed(fields[i]) : std::string_view(); };
+    if (count > cols->width) {
+      // Fields past the header's are only trailing delimiters when they are empty; otherwise
+      // the row was split where it should not be (a decimal comma, say).
+      size_t used = count;
+      while (used > cols->width && trimmed(fields[used - 1]).empty()) --used;
+      if (used > cols->width) {
+        return refuse(row.line, std::to_string(used) + " fields where the header has " +
+                                    std::to_string(cols->width));
+      }
+    }
+    const std::string_view lab = field(labCol_);
+    const std::string_view mat = field(matCol_);
+    if (lab.empty() || mat.empty()) {
+      // A row of empty fields (a spreadsheet's trailing rows) holds nothing.
+      bool blank = true;
+      for (size_t i = 0; i < count; ++i) blank = blank && trimmed(fields[i]).empty();
+      if (blank) return true;
+      return refuse(row.line, lab.empty() ? "no laboratory" : "no material");
+    }
+    size_t rep = 0;
+    if (hasRep_) {
+      const std::string_view text = field(repCol_);
+      // At most five digits, so the number cannot overflow.
+      int r = 0;
+      bool digits = !text.empty() && text.size() <= 5;
+      for (size_t i = 0; digits && i < text.size(); ++i) {
+        digits = text[i] >= '0' && text[i] <= '9';
+        r = r * 10 + (text[i] - '0');
+      }
+      if (!digits || r < 1 || r > 32767) {
+        return refuse(row.line,
+                      "replicate " + quoted(text) + " is not a whole number from 1 to 32767");
+      }
+      rep = static_cast<size_t>(r);
+    }
+    const std::string_view rawVal = valCol_ < count ? fields[valCol_] : std::string_view();
+    float value = 0;
+    if (rawVal.empty() || !plainNumber(rawVal, value)) {
+      const std::string_view val = trimmed(rawVal);
+      if (isMissingText(val)) {
+        value = kMissingValue;
+      } else {
+        const char* first = val.data();
+        if (*first == '+') ++first;
+        auto [end, ec] = parseFloat(first, val.data() + val.size(), value);
+        if (ec == std::errc::result_out_of_range) {
+          return refuse(row.line, "value " + quoted(val) + " is out of range");
+        }
+        if (ec != std::errc() || end != val.data() + val.size() || !std::isfinite(value)) {
+          return refuse(row.line, "value " + quoted(val) + " is not a number");
+        }
+      }
+    }
+    return place(lab, mat, rep, value, row.line);
+  }
+
+  // The result `value` of laboratory `lab`, material `mat` in its slot: replicate `rep`, or
+  // without a replicate column (rep 0) the one after the cell's results so far.
+  [[gnu::always_inline]] bool place(std::string_view lab, std::string_view mat, size_t rep,
+                                    float value, long line) {
+    const size_t l = labs.of(lab);
+    if (l >= 32767) return refuse(line, "more than 32767 laboratories");
+    const size_t m = mats.of(mat);
+    if (m >= static_cast<size_t>(kMaxMaterials)) {
+      return refuse(line, "more than " + std::to_string(kMaxMaterials) +
+                              " materials (the material letters end there)");
+    }
+    if (m == rows.size()) rows.emplace_back();
+    MaterialRows& r = rows[m];
+    if (l >= r.labs) {
+      // Mostly the next laboratory, within the room held and the limit.
+      const size_t more = (l + 1 - r.labs) * stride;
+      if (l < r.lab.size() && spanned_ + more <= static_cast<size_t>(kMaxTableResults)) {
+        spanned_ += more;
+        r.labs = l + 1;
+      } else if (!spanLaboratory(r, l, line)) {
+        return false;
+      }
+    }
+    LabRows& cell = r.lab[l];
+    if (cell.count == 0) cell.firstLine = static_cast<uint32_t>(line);
+    if (!hasRep_) rep = cell.count + 1u;
+    if (rep > 32767) return refuse(line, "more than 32767 results for " + cellName(m, l));
+    if (rep > stride && !widen(rep, line)) return false;
+    float& slot = r.values[l * stride + rep - 1];
+    if (!std::isnan(slot)) {
+      return refuse(line, "a second result for " + cellName(m, l) + ", replicate " +
+                              std::to_string(rep));
+    }
+    slot = value;
+    ++cell.count;
+    maxRep = std::max(maxRep, static_cast<uint32_t>(rep));
+    return true;
+  }
+
+  // Material `r` spans laboratories up to `l`. The slots held count only the laboratories
+  // spanned; the room behind them grows by doubling, so that a table of many laboratories is
+  // not grown (and copied) one laboratory at a time.
+  [[gnu::noinline]] bool spanLaboratory(MaterialRows& r, size_t l, long line) {
+    spanned_ += (l + 1 - r.labs) * stride;
+    if (spanned_ > static_cast<size_t>(kMaxTableResults)) return tooLarge(line);
+    r.labs = l + 1;
+    if (r.labs > r.lab.size()) {
+      const size_t room = std::max({r.labs, 2 * r.lab.size(), size_t{16}});
+      r.lab.resize(room);
+      r.values.resize(room * stride, kUnplaced);
+    }
+    return true;
+  }
+
+  // Room for replicate `rep` in every material: the slots of each laboratory spread out.
+  [[gnu::noinline]] bool widen(size_t rep, long line) {
+    size_t wider = stride == 0 ? 2 : stride;
+    while (wider < rep) wider *= 2;
+    spanned_ = 0;
+    for (const MaterialRows& r : rows) spanned_ += r.labs * wider;
+    if (spanned_ > static_cast<size_t>(kMaxTableResults)) return tooLarge(line);
+    for (MaterialRows& r : rows) {
+      std::vector<float> v(r.lab.size() * wider, kUnplaced);
+      for (size_t l = 0; l < r.labs; ++l)
+        std::copy_n(r.values.begin() + static_cast<ptrdiff_t>(l * stride), stride,
+                    v.begin() + static_cast<ptrdiff_t>(l * wider));
+      r.values = std::move(v);
+    }
+    stride = wider;
+    return true;
+  }
+
+  const TableOrigin origin_;
+  const ProgressFn& progress_;
+  const double size_;
+  const char* base_ = nullptr;
+  long rowCount_ = 0;
+  size_t labCol_ = 0, matCol_ = 0, valCol_ = 0, repCol_ = 0;
+  bool hasRep_ = false;
+  size_t spanned_ = 0;  // slots held over all materials
+};
+
 }  // namespace
 
 Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s) {
@@ -219,173 +471,20 @@ Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s) {
 Status loadResultsCsv(const std::string& path, const std::string& fileName, Study& s,
                       const ProgressFn& progress) {
   const TableOrigin origin{fileName, ""};
-  std::optional<ResultColumns> cols;
-  Status refused = Status::success();
-  Numbering labs, mats;
-  std::vector<MaterialRows> rows;
-  size_t stride = 0;   // replicate slots per laboratory in every MaterialRows
-  size_t spanned = 0;  // slots held over all materials
-  uint32_t maxRep = 0;
-  bool anyResult = false;
-
-  // Progress from the position of the row's first field in the mapped file.
-  const double size = static_cast<double>(fileSize(path));
-  const char* base = nullptr;
-  long rowCount = 0;
-
-  auto refuse = [&](long line, std::string message) {
-    refused = Status::failure(placeOf(origin, line) + ": " + message);
-    return false;
-  };
-  auto cellName = [&](size_t m, size_t l) {
-    return "laboratory " + quoted(labs.names()[l]) + ", material " + quoted(mats.names()[m]);
-  };
-  auto tooLarge = [&](long line) {
-    return refuse(line, "materials x laboratories x replicates come to more than " +
-                            std::to_string(kMaxTableResults) + " results");
-  };
-  // Room for replicate `rep` in every material: the slots of each laboratory spread out.
-  auto widen = [&](size_t rep, long line) {
-    size_t wider = stride == 0 ? 2 : stride;
-    while (wider < rep) wider *= 2;
-    spanned = 0;
-    for (MaterialRows& r : rows) spanned += r.count.size() * wider;
-    if (spanned > static_cast<size_t>(kMaxTableResults)) return tooLarge(line);
-    for (MaterialRows& r : rows) {
-      std::vector<float> v(r.count.size() * wider, kUnplaced);
-      for (size_t l = 0; l < r.count.size(); ++l)
-        std::copy_n(r.values.begin() + static_cast<ptrdiff_t>(l * stride), stride,
-                    v.begin() + static_cast<ptrdiff_t>(l * wider));
-      r.values = std::move(v);
-    }
-    stride = wider;
-    return true;
-  };
-
-  auto sink = [&](const TableRow& row) -> bool {
-    if (!cols) {
-      Result<ResultColumns> found = findResultColumns(row, origin);
-      if (!found) {
-        refused = found.status();
-        return false;
-      }
-      if (found->duplicate) {
-        return refuse(row.line, "a duplicate column: a study with duplicates is brought in "
-                                "with ils import and its --plan-b or --day-to-day");
-      }
-      cols = *found;
-      if (!row.fields.empty()) base = row.fields[0].data();
-      return true;
-    }
-    const std::string_view* fields = row.fields.data();
-    const size_t count = row.fields.size();
-    auto field = [&](size_t i) { return i < count ? trimmed(fields[i]) : std::string_view(); };
-    if ((++rowCount & 0xFFFF) == 0 && progress && base && size > 0 && count > 0) {
-      const char* at = fields[0].data();
-      if (at >= base && at <= base + static_cast<size_t>(size)) progress((at - base) / size);
-    }
-    if (count > cols->width) {
-      // Fields past the header's are only trailing delimiters when they are empty; otherwise
-      // the row was split where it should not be (a decimal comma, say).
-      size_t used = count;
-      while (used > cols->width && trimmed(fields[used - 1]).empty()) --used;
-      if (used > cols->width) {
-        return refuse(row.line, std::to_string(used) + " fields where the header has " +
-                                    std::to_string(cols->width));
-      }
-    }
-    const std::string_view lab = field(cols->laboratory);
-    const std::string_view mat = field(cols->material);
-    if (lab.empty() || mat.empty()) {
-      // A row of empty fields (a spreadsheet's trailing rows) holds nothing.
-      bool blank = true;
-      for (size_t i = 0; i < count; ++i) blank = blank && trimmed(fields[i]).empty();
-      if (blank) return true;
-      return refuse(row.line, lab.empty() ? "no laboratory" : "no material");
-    }
-    size_t rep = 0;
-    if (cols->replicate) {
-      const std::string_view text = field(*cols->replicate);
-      // At most five digits, so the number cannot overflow.
-      int r = 0;
-      bool digits = !text.empty() && text.size() <= 5;
-      for (size_t i = 0; digits && i < text.size(); ++i) {
-        digits = text[i] >= '0' && text[i] <= '9';
-        r = r * 10 + (text[i] - '0');
-      }
-      if (!digits || r < 1 || r > 32767) {
-        return refuse(row.line,
-                      "replicate " + quoted(text) + " is not a whole number from 1 to 32767");
-      }
-      rep = static_cast<size_t>(r);
-    }
-    // Most values stand without blanks around them: they are read as they are first.
-    const std::string_view rawVal = cols->value < count ? fields[cols->value] : std::string_view();
-    float value = 0;
-    const std::from_chars_result direct =
-        rawVal.empty() ? std::from_chars_result{rawVal.data(), std::errc::invalid_argument}
-                       : parseFloat(rawVal.data(), rawVal.data() + rawVal.size(), value);
-    // A number starts with a digit or a point, after its sign; "inf" and "nan" do not, so the
-    // value itself need not be waited for.
-    const char lead = rawVal.empty() ? '\0' : rawVal.size() > 1 && rawVal.front() == '-' ? rawVal[1] : rawVal.front();
-    if (direct.ec != std::errc() || direct.ptr != rawVal.data() + rawVal.size() ||
-        !((lead >= '0' && lead <= '9') || lead == '.')) {
-      const std::string_view val = trimmed(rawVal);
-      if (isMissingText(val)) {
-        value = kMissingValue;
-      } else {
-        const char* first = val.data();
-        if (*first == '+') ++first;
-        auto [end, ec] = parseFloat(first, val.data() + val.size(), value);
-        if (ec == std::errc::result_out_of_range) {
-          return refuse(row.line, "value " + quoted(val) + " is out of range");
-        }
-        if (ec != std::errc() || end != val.data() + val.size() || !std::isfinite(value)) {
-          return refuse(row.line, "value " + quoted(val) + " is not a number");
-        }
-      }
-    }
-
-    const size_t l = labs.of(lab);
-    if (l >= 32767) return refuse(row.line, "more than 32767 laboratories");
-    const size_t m = mats.of(mat);
-    if (m >= static_cast<size_t>(kMaxMaterials)) {
-      return refuse(row.line, "more than " + std::to_string(kMaxMaterials) +
-                                  " materials (the material letters end there)");
-    }
-    if (m == rows.size()) rows.emplace_back();
-    MaterialRows& r = rows[m];
-    if (l >= r.count.size()) {
-      spanned += (l + 1 - r.count.size()) * stride;
-      if (spanned > static_cast<size_t>(kMaxTableResults)) return tooLarge(row.line);
-      r.count.resize(l + 1, 0);
-      r.firstLine.resize(l + 1, 0);
-      r.values.resize((l + 1) * stride, kUnplaced);
-    }
-    if (r.count[l] == 0) r.firstLine[l] = static_cast<uint32_t>(row.line);
-    if (!cols->replicate) rep = r.count[l] + 1u;
-    if (rep > 32767) return refuse(row.line, "more than 32767 results for " + cellName(m, l));
-    if (rep > stride && !widen(rep, row.line)) return false;
-    float& slot = r.values[l * stride + rep - 1];
-    if (!std::isnan(slot)) {
-      return refuse(row.line, "a second result for " + cellName(m, l) + ", replicate " +
-                                  std::to_string(rep));
-    }
-    slot = value;
-    ++r.count[l];
-    maxRep = std::max(maxRep, static_cast<uint32_t>(rep));
-    anyResult = true;
-    return true;
-  };
-
-  if (Status read = readCsvFile(path, fileName, sink); !read) {
-    return refused.ok() ? read : refused;
+  TableLoader loader(fileName, progress, static_cast<double>(fileSize(path)));
+  if (Status read = readCsvFile(path, fileName, [&](const TableRow& row) { return loader.row(row); });
+      !read) {
+    return loader.refused.ok() ? read : loader.refused;
   }
-  if (!cols) return Status::failure(fileName + ": no header row and no results");
-  if (!anyResult) return Status::failure(fileName + ": no results below the header");
+  if (!loader.cols) return Status::failure(fileName + ": no header row and no results");
+  if (loader.maxRep == 0) return Status::failure(fileName + ": no results below the header");
   if (progress) progress(1.0);
 
-  const size_t M = mats.size(), L = labs.size(), K = maxRep;
+  Numbering& labs = loader.labs;
+  Numbering& mats = loader.mats;
+  std::vector<MaterialRows>& rows = loader.rows;
+  const size_t stride = loader.stride;
+  const size_t M = mats.size(), L = labs.size(), K = loader.maxRep;
   if (K < 2) {
     return Status::failure(fileName + ": at least 2 replicates per laboratory expected, " +
                            "every cell has 1");
@@ -407,20 +506,21 @@ Status loadResultsCsv(const std::string& path, const std::string& fileName, Stud
   float* res = st.result.raw().data();
   for (size_t m = 0; m < M; ++m) {
     MaterialRows& r = rows[m];
-    for (size_t l = 0; l < r.count.size(); ++l) {
-      if (r.count[l] == 0) continue;
+    for (size_t l = 0; l < r.labs; ++l) {
+      const uint32_t count = r.lab[l].count;
+      if (count == 0) continue;
       const float* x = r.values.data() + l * stride;
       size_t missing = 0;
       for (size_t k = 0; k < K; ++k) missing += x[k] == kMissingValue;
-      if (missing == r.count[l]) continue;  // only missing results: a missing cell
-      const long line = r.firstLine[l];
-      if (r.count[l] < K) {
-        return Status::failure(placeOf(origin, line) + ": " + cellName(m, l) + " has " +
-                               std::to_string(r.count[l]) + " results, the study " +
+      if (missing == count) continue;  // only missing results: a missing cell
+      const long line = r.lab[l].firstLine;
+      if (count < K) {
+        return Status::failure(placeOf(origin, line) + ": " + loader.cellName(m, l) + " has " +
+                               std::to_string(count) + " results, the study " +
                                std::to_string(K));
       }
       if (missing > 0) {
-        return Status::failure(placeOf(origin, line) + ": " + cellName(m, l) +
+        return Status::failure(placeOf(origin, line) + ": " + loader.cellName(m, l) +
                                " has a missing result among its results (a cell is given whole "
                                "or left out)");
       }

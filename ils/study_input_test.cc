@@ -266,6 +266,15 @@ TEST(StudyInput, CsvRefusalsNameThePlace) {
   EXPECT_EQ(tooBig.message(),
             "t.csv:1527: materials x laboratories x replicates come to more than 50000000 "
             "results");
+  // Or on the row whose replicate would spread out the slots of every laboratory held so far.
+  std::string wide = "lab,material,rep,value\n";
+  for (int i = 1; i <= 2000; ++i) wide += std::to_string(i) + ",A,1,1\n";
+  wide += "1,A,30000,1\n";
+  Study wider;
+  Status tooWide = loadResultsCsv(dir.put("t.csv", wide), "t.csv", wider);
+  EXPECT_EQ(tooWide.message(),
+            "t.csv:2002: materials x laboratories x replicates come to more than 50000000 "
+            "results");
   Study s;
   Status missing = loadResultsCsv(dir.path() + "/none.csv", "none.csv", s);
   EXPECT_FALSE(missing.ok());

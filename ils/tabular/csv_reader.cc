@@ -98,86 +98,88 @@ long lineBreaks(const char* p, const char* end) {
 class CsvParser {
  public:
   CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink)
-      : p_(bytes.data()), end_(bytes.data() + bytes.size()), find_(p_, end_), name_(fileName),
-        sink_(sink) {}
+      : p_(bytes.data()), end_(bytes.data() + bytes.size()), name_(fileName), sink_(sink),
+        fields_(8) {}
 
   // The outcome of run(): the message of a malformed row, or an empty one when the sink stopped.
   Status outcome(bool ok) { return ok ? Status::success() : Status::failure(std::move(error_)); }
 
+  // The rows are read with the position, the end and the byte finder held in locals, so that
+  // storing a field (pointers too) does not make the compiler reload them. A field is taken up
+  // to the next special byte; most end at a comma, which is looked at first.
   bool run() {
     error_.clear();
-    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
-    while (p_ < end_) {
-      if (*p_ == '\n' || *p_ == '\r') {  // a line holding nothing
-        lineEnd();
+    const char* p = p_;
+    const char* const end = end_;
+    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    SpecialFinder find(p, end);
+    std::string_view* out = fields_.data();
+    std::string_view* outEnd = out + fields_.size();
+    while (p < end) {
+      if (*p == '\n' || *p == '\r') {  // a line holding nothing
+        p = lineEnd(p);
         continue;
       }
-      if (!row()) return false;
+      const long rowLine = line_;
+      std::string_view* field = out;  // the next field's place
+      for (;;) {
+        if (field == outEnd) {
+          const size_t n = static_cast<size_t>(field - out);
+          fields_.resize(2 * n);
+          out = fields_.data();
+          outEnd = out + fields_.size();
+          field = out + n;
+        }
+        const char* q = find.next(p);
+        if (q < end && *q == ',') [[likely]] {
+          *field++ = std::string_view(p, static_cast<size_t>(q - p));
+          p = q + 1;
+          continue;
+        }
+        if (q < end && *q == '"') {
+          if (q != p) return fail(line_, "a double quote inside a field that does not start with one");
+          p_ = p;
+          if (!quotedField(static_cast<size_t>(field - out), *field)) return false;
+          p = p_;
+          ++field;
+          if (p < end && *p == ',') {
+            ++p;
+            continue;
+          }
+        } else {
+          *field++ = std::string_view(p, static_cast<size_t>(q - p));
+          p = q;
+        }
+        // At a CR or LF, the only other bytes a field stops at, or at the end.
+        if (p < end) p = lineEnd(p);
+        break;
+      }
+      if (!unescaped_.empty()) {
+        for (const Unescaped& u : unescaped_) out[u.field] = {scratch_.data() + u.offset, u.size};
+      }
+      if (!sink_(TableRow{std::span<const std::string_view>(out, field), rowLine})) {
+        error_.clear();
+        return false;
+      }
+      if (!unescaped_.empty()) {
+        scratch_.clear();
+        unescaped_.clear();
+      }
     }
     return true;
   }
 
  private:
-  void lineEnd() {
-    if (*p_ == '\r' && p_ + 1 < end_ && p_[1] == '\n') ++p_;
-    ++p_;
+  // Past the line end at p: LF, CR LF or a CR alone.
+  const char* lineEnd(const char* p) {
+    if (*p == '\r' && p + 1 < end_ && p[1] == '\n') ++p;
     ++line_;
+    return p + 1;
   }
 
   bool fail(long line, const char* what) {
     error_ = std::string(name_) + ":" + std::to_string(line) + ": " + what;
     return false;
-  }
-
-  // The row's fields are gathered with the position, the end and the finder held in locals, so
-  // that storing a field (pointers too) does not make the compiler reload them.
-  bool row() {
-    const long rowLine = line_;
-    size_t n = 0;
-    scratch_.clear();
-    unescaped_.clear();
-    const char* p = p_;
-    const char* const end = end_;
-    SpecialFinder find = find_;
-    std::string_view* out = fields_.data();
-    size_t room = fields_.size();
-    for (;;) {
-      if (n == room) {
-        fields_.resize(n < 8 ? 8 : 2 * n);
-        out = fields_.data();
-        room = fields_.size();
-      }
-      if (p < end && *p == '"') {
-        p_ = p;
-        if (!quotedField(n, out[n])) return false;
-        p = p_;
-      } else {
-        const char* q = find.next(p);
-        if (q < end && *q == '"')
-          return fail(line_, "a double quote inside a field that does not start with one");
-        out[n] = std::string_view(p, static_cast<size_t>(q - p));
-        p = q;
-      }
-      ++n;
-      if (p == end) break;
-      if (*p == ',') {
-        ++p;
-        continue;
-      }
-      // CR or LF: the only other characters a field stops at.
-      if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-      ++p;
-      ++line_;
-      break;
-    }
-    p_ = p;
-    find_ = find;
-    for (const Unescaped& u : unescaped_) out[u.field] = {scratch_.data() + u.offset, u.size};
-    if (!sink_(TableRow{std::span<const std::string_view>(out, n), rowLine})) {
-      error_.clear();
-      return false;
-    }
-    return true;
   }
 
   // At the opening quote: the field up to its closing quote, which must be followed by a
@@ -219,9 +221,8 @@ class CsvParser {
     size_t field, offset, size;
   };
 
-  const char* p_;
+  const char* p_;  // where a quoted field starts and, once read, where it ends
   const char* end_;
-  SpecialFinder find_;
   std::string_view name_;
   RowSink sink_;
   std::string error_;
