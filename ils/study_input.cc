@@ -242,6 +242,7 @@ class TableLoader {
   // `v` read whole as a number that starts with a digit or a point, after its sign ("inf" and
   // "nan" do not). Most values stand without blanks around them and are read as they are.
   [[gnu::always_inline]] static bool plainNumber(std::string_view v, float& value) {
+    if (parsePlainDecimal(v.data(), v.data() + v.size(), value)) return true;
     const std::from_chars_result r = parseFloat(v.data(), v.data() + v.size(), value);
     const char lead = v.size() > 1 && v.front() == '-' ? v[1] : v.front();
     return r.ec == std::errc() && r.ptr == v.data() + v.size() &&
