@@ -12,7 +12,10 @@
 
 namespace ils::cli {
 
-[[gnu::always_inline]] inline std::from_chars_result parseFloat(const char* first, const char* last, float& value) {
+// The plain decimal [first, last) ("12.345", "-.5": an optional minus, at most 7 digits and at
+// most one point) into `value`; false, `value` untouched, for any other text.
+[[gnu::always_inline]] inline bool parsePlainDecimal(const char* first, const char* last,
+                                                     float& value) {
   static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
   constexpr uint64_t kOnes = 0x0101010101010101u;
   const bool negative = first < last && *first == '-';
@@ -62,10 +65,16 @@ namespace ils::cli {
             32;
         const float v = static_cast<float>(static_cast<uint32_t>(t)) / kPow10[decimals];
         value = negative ? -v : v;
-        return {last, std::errc()};
+        return true;
       }
     }
   }
+  return false;
+}
+
+[[gnu::always_inline]] inline std::from_chars_result parseFloat(const char* first, const char* last,
+                                                                float& value) {
+  if (parsePlainDecimal(first, last, value)) return {last, std::errc()};
   return std::from_chars(first, last, value);
 }
 

@@ -242,6 +242,7 @@ class TableLoader {
   // `v` read whole as a number that starts with a digit or a point, after its sign ("inf" and
   // "nan" do not). Most values stand without blanks around them and are read as they are.
   [[gnu::always_inline]] static bool plainNumber(std::string_view v, float& value) {
+    if (parsePlainDecimal(v.data(), v.data() + v.size(), value)) return true;
     const std::from_chars_result r = parseFloat(v.data(), v.data() + v.size(), value);
     const char lead = v.size() > 1 && v.front() == '-' ? v[1] : v.front();
     return r.ec == std::errc() && r.ptr == v.data() + v.size() &&
@@ -358,7 +359,7 @@ class TableLoader {
       return refuse(line, "more than " + std::to_string(kMaxMaterials) +
                               " materials (the material letters end there)");
     }
-    if (m == rows.size()) rows.emplace_back();
+    if (m == rows.size()) newMaterial();
     MaterialRows& r = rows[m];
     if (l >= r.labs) {
       // Mostly the next laboratory, within the room held and the limit.
@@ -386,6 +387,17 @@ class TableLoader {
     return true;
   }
 
+  // A material with room for as many laboratories as the one before spans (most tables name
+  // the same laboratories for every material), when that would not pass the limit.
+  [[gnu::noinline]] void newMaterial() {
+    const size_t room = rows.empty() ? 0 : rows.back().labs;
+    MaterialRows& r = rows.emplace_back();
+    if (spanned_ + room * stride <= static_cast<size_t>(kMaxTableResults)) {
+      r.lab.resize(room);
+      r.values.resize(room * stride, kUnplaced);
+    }
+  }
+
   // Material `r` spans laboratories up to `l`. The slots held count only the laboratories
   // spanned; the room behind them grows by doubling, so that a table of many laboratories is
   // not grown (and copied) one laboratory at a time.
@@ -409,7 +421,9 @@ class TableLoader {
     for (const MaterialRows& r : rows) spanned_ += r.labs * wider;
     if (spanned_ > static_cast<size_t>(kMaxTableResults)) return tooLarge(line);
     for (MaterialRows& r : rows) {
-      std::vector<float> v(r.lab.size() * wider, kUnplaced);
+      // Only the laboratories spanned: the room behind them is given up.
+      r.lab.resize(r.labs);
+      std::vector<float> v(r.labs * wider, kUnplaced);
       for (size_t l = 0; l < r.labs; ++l)
         std::copy_n(r.values.begin() + static_cast<ptrdiff_t>(l * stride), stride,
                     v.begin() + static_cast<ptrdiff_t>(l * wider));

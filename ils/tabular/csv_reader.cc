@@ -17,40 +17,44 @@
 namespace ils {
 namespace {
 
-// Finds commas, quotes, CRs and LFs. The bytes are classified 64 at a time into a bit mask
-// (sixteen per instruction where the processor allows it), so that finding the end of each
-// short field costs one bit search instead of a scan.
+// Finds commas, quotes, CRs and LFs, in order. The bytes are classified 64 at a time into a bit
+// mask (sixteen per instruction where the processor allows it), and each special byte found is
+// taken off the mask, so that finding the end of each short field costs one bit search instead
+// of a scan.
 class SpecialFinder {
  public:
   SpecialFinder(const char* begin, const char* end) : end_(end), block_(begin), mask_(0) {
     load();
   }
 
-  // The first special byte in [p, end), or end. Inside the block at hand it is one shift and
-  // one bit search; a p before the block wraps round to a large offset and goes the long way.
+  // The first special byte at or after `p`, or end, taken off the mask. The mask holds no
+  // byte before `p`: p is just after the byte found last, or passed to skipTo.
   const char* next(const char* p) {
-    const size_t offset = static_cast<size_t>(p - block_);
-    if (offset < 64) {
-      const uint64_t m = mask_ >> offset;
-      if (m != 0) return p + __builtin_ctzll(m);
+    if (mask_ != 0) {
+      const char* q = block_ + __builtin_ctzll(mask_);
+      mask_ &= mask_ - 1;
+      return q;
     }
     return nextBlock(p);
+  }
+
+  // The special bytes before `p` (found by other means, such as a quoted field's end) dropped.
+  void skipTo(const char* p) {
+    const size_t offset = static_cast<size_t>(p - block_);
+    mask_ = offset < 64 ? mask_ & (~uint64_t{0} << offset) : 0;
   }
 
  private:
   static bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
 
+  // The block at hand has nothing left: the blocks after it, starting no earlier than `p`.
   const char* nextBlock(const char* p) {
     for (;;) {
-      if (p < block_ || p >= block_ + 64) {
-        if (p >= end_) return end_;
-        block_ = p;
-        load();
-      }
-      const uint64_t m = mask_ & (~uint64_t{0} << (p - block_));
-      if (m != 0) return block_ + __builtin_ctzll(m);
-      if (block_ + 64 >= end_) return end_;
-      p = block_ + 64;
+      const char* from = block_ + 64 < p ? p : block_ + 64;
+      if (from >= end_) return end_;
+      block_ = from;
+      load();
+      if (mask_ != 0) return next(p);
     }
   }
 
@@ -116,10 +120,6 @@ class CsvParser {
     std::string_view* out = fields_.data();
     std::string_view* outEnd = out + fields_.size();
     while (p < end) {
-      if (*p == '\n' || *p == '\r') {  // a line holding nothing
-        p = lineEnd(p);
-        continue;
-      }
       const long rowLine = line_;
       std::string_view* field = out;  // the next field's place
       for (;;) {
@@ -143,17 +143,20 @@ class CsvParser {
           p = p_;
           ++field;
           if (p < end && *p == ',') {
-            ++p;
+            find.skipTo(++p);
             continue;
           }
         } else {
-          *field++ = std::string_view(p, static_cast<size_t>(q - p));
+          // A line holding nothing has no field; it is passed over.
+          if (q != p || field != out) *field++ = std::string_view(p, static_cast<size_t>(q - p));
           p = q;
         }
         // At a CR or LF, the only other bytes a field stops at, or at the end.
         if (p < end) p = lineEnd(p);
+        find.skipTo(p);
         break;
       }
+      if (field == out) continue;
       if (!unescaped_.empty()) {
         for (const Unescaped& u : unescaped_) out[u.field] = {scratch_.data() + u.offset, u.size};
       }
