@@ -11,6 +11,7 @@
 #include "common/kit/records.h"
 #include "common/platform/cp437.h"
 #include "ils/commands.h"
+#include "ils/json_text.h"
 #include "ils/study_input.h"
 #include "reports/stats_text.h"
 #include "study/material_stats.h"
@@ -83,16 +84,7 @@ void appendCsvField(std::string& out, const XlsxCell& c) {
     const auto r = std::to_chars(buf, buf + sizeof buf, *d);
     out.append(buf, r.ptr);
   } else if (const std::string* t = std::get_if<std::string>(&c)) {
-    if (t->find_first_of(",\"\r\n") == std::string::npos) {
-      out += *t;
-    } else {
-      out += '"';
-      for (char ch : *t) {
-        if (ch == '"') out += '"';
-        out += ch;
-      }
-      out += '"';
-    }
+    appendCsvText(out, *t);
   }
 }
 

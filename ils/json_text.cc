@@ -64,4 +64,19 @@ void appendJsonNumber(std::string& out, std::optional<double> v) {
   }
 }
 
+void appendCsvText(std::string& out, std::string_view t) {
+  const bool quote = t.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!t.empty() && (t.front() == ' ' || t.back() == ' '));
+  if (!quote) {
+    out += t;
+    return;
+  }
+  out += '"';
+  for (char c : t) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 }  // namespace ils::cli

@@ -1,5 +1,5 @@
-// The pieces of the JSON the commands write: numbers in their shortest exact form, null for a
-// value the data cannot give, and texts as UTF-8 strings.
+// The pieces of the JSON and CSV the commands write: numbers in their shortest exact form, null
+// for a value the data cannot give, JSON texts as UTF-8 strings, CSV fields quoted when needed.
 #pragma once
 
 #include <optional>
@@ -15,5 +15,8 @@ void appendJsonNumber(std::string& out, std::optional<double> v);
 // A JSON string. A text that is not UTF-8 comes from the study files and is in the programs'
 // code page (437), and is converted from it.
 void appendJsonText(std::string& out, std::string_view raw);
+// A CSV field: quoted (with inner quotes doubled) when it holds a comma, a quote or a line end,
+// or starts or ends with a blank; as it stands otherwise.
+void appendCsvText(std::string& out, std::string_view t);
 
 }  // namespace ils::cli

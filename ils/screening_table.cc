@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ils/json_text.h"
 #include "reports/page_frame.h"
 #include "study/critical_values.h"
 
@@ -74,27 +75,15 @@ std::string padLeft(const std::string& s, size_t width) {
 }
 
 std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
+  std::string out;
+  appendCsvText(out, s);
+  return out;
 }
 
 std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  std::string out;
+  appendJsonText(out, s);
+  return out;
 }
 
 // JSON numbers: finite values with enough digits to read back, otherwise null.

@@ -127,6 +127,15 @@ TEST(ScreeningTable, TextCsvAndJson) {
   EXPECT_EQ(json.substr(json.size() - 4), "\n]}\n");
 }
 
+// The study files hold texts in code page 437; the JSON gives them as UTF-8, like the other
+// commands' JSON.
+TEST(ScreeningTable, JsonTextsAreUtf8) {
+  Study s = coopStudy();
+  s.studyTitle = "Schwefel in \x94l";  // o with diaeresis in code page 437
+  const std::string json = screeningJson(s, screenStudy(s));
+  EXPECT_EQ(json.rfind("{\"title\": \"Schwefel in \xC3\xB6l\", \"materials\": [", 0), 0u) << json;
+}
+
 TEST(ScreeningTable, LongLinesWrapAtBlanksTwoColumnsFurtherIn) {
   struct Case {
     std::string line;

@@ -64,20 +64,6 @@ void appendCsvNumber(std::string& out, Num v) {
   if (v) appendNumber(out, *v);
 }
 
-void appendCsvText(std::string& out, std::string_view t) {
-  const bool quote = t.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!t.empty() && (t.front() == ' ' || t.back() == ' '));
-  if (!quote) {
-    out += t;
-    return;
-  }
-  out += '"';
-  for (char c : t) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 const char* dupModeName(const Study& s) {
   switch (s.dupMode) {
