@@ -27,8 +27,12 @@ bool isUtf8(std::string_view t) {
 
 }  // namespace
 
+std::string utf8Text(std::string_view raw) {
+  return isUtf8(raw) ? std::string(raw) : cp437ToUtf8(raw);
+}
+
 void appendJsonText(std::string& out, std::string_view raw) {
-  const std::string text = isUtf8(raw) ? std::string(raw) : cp437ToUtf8(raw);
+  const std::string text = utf8Text(raw);
   out += '"';
   for (char c : text) {
     switch (c) {

@@ -12,6 +12,9 @@ namespace ils::cli {
 void appendNumber(std::string& out, double v);
 // A number, or null when there is none or it is not finite.
 void appendJsonNumber(std::string& out, std::optional<double> v);
+// A text as UTF-8: as it stands when it is UTF-8 already (read from a CSV table), otherwise
+// converted from the study files' code page 437.
+std::string utf8Text(std::string_view raw);
 // A JSON string. A text that is not UTF-8 comes from the study files and is in the programs'
 // code page (437), and is converted from it.
 void appendJsonText(std::string& out, std::string_view raw);

@@ -112,14 +112,14 @@ void writeStatsCsv(std::ostream& out, const Study& s) {
     std::string head;
     appendCsvText(head, materialLetter(m));
     head += ',';
-    appendCsvText(head, s.matDescription(m));
+    appendCsvText(head, utf8Text(s.matDescription(m)));
     head += ',';
     const double scale = powerOfTen(s.scalePower(m));
     for (int l = 1; l <= s.labCount; ++l) {
       b += head;
       appendNumber(b, l);
       b += ',';
-      appendCsvText(b, s.labName(l));
+      appendCsvText(b, utf8Text(s.labName(l)));
       const bool present = s.cellMean(m, l) != kMissingValue;
       for (Num v : {cellValue(s.cellMean(m, l), scale), cellValue(s.cellSD(m, l), scale),
                     cellValue(s.cellDev(m, l), scale), present ? pct(s.hPct(m, l)) : Num(),
