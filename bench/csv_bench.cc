@@ -5,35 +5,16 @@
 
 #include <charconv>
 #include <cstdio>
-#include <random>
 #include <string>
 
+#include "bench/large_table.h"
 #include "ils/tabular/csv_reader.h"
 
 namespace ils {
 namespace {
 
-std::string largeCsv() {
-  std::string csv = "lab,material,replicate,value\r\n";
-  csv.reserve(24u << 20);
-  std::mt19937 gen(2024);
-  std::normal_distribution<double> noise(0.0, 1.0);
-  char buf[64];
-  for (int m = 0; m < 10; ++m) {
-    const double level = 0.5 * (1 << (m + 1));
-    for (int l = 1; l <= 10000; ++l) {
-      for (int k = 1; k <= 10; ++k) {
-        const double v = level * (1.0 + 0.01 * noise(gen));
-        const int n = std::snprintf(buf, sizeof buf, "L%05d,%c,%d,%.4f\r\n", l, 'A' + m, k, v);
-        csv.append(buf, static_cast<size_t>(n));
-      }
-    }
-  }
-  return csv;
-}
-
 void csvReadAndConvert(benchmark::State& state) {
-  const std::string csv = largeCsv();
+  const std::string csv = millionResultCsv();
   long results = 0;
   for (auto _ : state) {
     double sum = 0;

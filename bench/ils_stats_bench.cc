@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
+#include "bench/large_table.h"
 #include "ils/stats_output.h"
 #include "ils/study_input.h"
 
@@ -27,22 +27,7 @@ const std::string& largeCsvPath() {
     const std::string p =
         (std::filesystem::temp_directory_path() / ("ils-bench-" + std::to_string(::getpid()) + ".csv"))
             .string();
-    std::string csv = "lab,material,replicate,value\r\n";
-    csv.reserve(24u << 20);
-    std::mt19937 gen(2024);
-    std::normal_distribution<double> noise(0.0, 1.0);
-    char buf[64];
-    for (int m = 0; m < 10; ++m) {
-      const double level = 0.5 * (1 << (m + 1));
-      for (int l = 1; l <= 10000; ++l) {
-        const double bias = 0.02 * noise(gen);
-        for (int k = 1; k <= 10; ++k) {
-          const double v = level * (1.0 + bias + 0.01 * noise(gen));
-          const int n = std::snprintf(buf, sizeof buf, "L%05d,%c,%d,%.4f\r\n", l, 'A' + m, k, v);
-          csv.append(buf, static_cast<size_t>(n));
-        }
-      }
-    }
+    const std::string csv = millionResultCsv();
     std::ofstream(p, std::ios::binary) << csv;
     std::atexit([] { std::filesystem::remove(largeCsvPath()); });
     return p;
