@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header from a layer above its own. The layers, lowest
 # first: common/platform, common/console, common/kit, then study and eval (eval may use study),
-# reports, render, and the programs ilscalc, ilseval and ils. A layer includes its own headers
+# the companion's evaluation (precision, beside reports), render, and the programs ilscalc,
+# ilseval and ils. A layer includes its own headers
 # and those of the layers below. tests/, bench/ and fuzz/ may include anything.
-# The layers without a screen (study, eval, reports, render) must not reach the console that
+# The layers without a screen (study, eval, reports, precision, render) must not reach the console that
 # the dialogues talk to (common/console/console.h), not even through another header.
 # Usage: check_layers.sh [source root]
 set -euo pipefail
 cd "${1:-.}"
 
 declare -A rank=([common/platform]=0 [common/console]=1 [common/kit]=2 [study]=3 [eval]=3
-                 [reports]=4 [render]=5 [ilscalc]=6 [ilseval]=6 [ils]=6)
+                 [reports]=4 [precision]=4 [render]=5 [ilscalc]=6 [ilseval]=6 [ils]=6)
 
 # The layer of a repository path, or nothing outside every layer.
 layer_of() {
@@ -18,7 +19,7 @@ layer_of() {
     common/platform/*) echo common/platform ;;
     common/console/*) echo common/console ;;
     common/kit/*) echo common/kit ;;
-    study/* | eval/* | reports/* | render/* | ilscalc/* | ilseval/* | ils/*) echo "${1%%/*}" ;;
+    study/* | eval/* | reports/* | precision/* | render/* | ilscalc/* | ilseval/* | ils/*) echo "${1%%/*}" ;;
   esac
 }
 
@@ -62,7 +63,7 @@ while IFS= read -r -d '' file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-done < <(find common study eval reports render ilscalc ilseval ils -name '*.h' -print0 -o -name '*.cc' -print0 2>/dev/null)
+done < <(find common study eval reports precision render ilscalc ilseval ils -name '*.h' -print0 -o -name '*.cc' -print0 2>/dev/null)
 
 while IFS= read -r -d '' file; do
   file=${file#./}
@@ -74,7 +75,7 @@ while IFS= read -r -d '' file; do
       break
     fi
   done
-done < <(find study eval reports render -name '*.h' -print0 -o -name '*.cc' -print0 2>/dev/null)
+done < <(find study eval reports precision render -name '*.h' -print0 -o -name '*.cc' -print0 2>/dev/null)
 
 if (( faults > 0 )); then
   echo "$faults include(s) that break the layers"

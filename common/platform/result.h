@@ -10,23 +10,37 @@
 
 namespace ils {
 
+// What kind of failure a Status is, so that one place can map it to an exit status: data that
+// cannot be used (the default), a call or command line that is wrong, or a failure of the
+// system (a write, a printer).
+enum class StatusKind { kBadData, kBadUsage, kFailure };
+
 class [[nodiscard]] Status {
  public:
   static Status success() { return Status(); }
-  static Status failure(std::string message) { return Status(std::move(message)); }
+  static Status failure(std::string message, StatusKind kind = StatusKind::kBadData) {
+    return Status(std::move(message), kind);
+  }
+  static Status badUsage(std::string message) {
+    return Status(std::move(message), StatusKind::kBadUsage);
+  }
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   // What went wrong; empty on success.
   const std::string& message() const { return message_; }
+  // The kind of failure; kBadData on success.
+  StatusKind kind() const { return kind_; }
 
   bool operator==(const Status&) const = default;
 
  private:
   Status() = default;
-  explicit Status(std::string message) : failed_(true), message_(std::move(message)) {}
+  Status(std::string message, StatusKind kind)
+      : failed_(true), kind_(kind), message_(std::move(message)) {}
 
   bool failed_ = false;
+  StatusKind kind_ = StatusKind::kBadData;
   std::string message_;
 };
 
@@ -35,7 +49,10 @@ template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
-  Result(Status failed) : v_(std::in_place_index<1>, failed.message()) { assert(!failed.ok()); }
+  Result(Status failed)  // NOLINT: implicit on purpose
+      : v_(std::in_place_index<1>, failed.message()), kind_(failed.kind()) {
+    assert(!failed.ok());
+  }
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -51,10 +68,11 @@ class [[nodiscard]] Result {
     static const std::string none;
     return ok() ? none : std::get<1>(v_);
   }
-  Status status() const { return ok() ? Status::success() : Status::failure(message()); }
+  Status status() const { return ok() ? Status::success() : Status::failure(message(), kind_); }
 
  private:
   std::variant<T, std::string> v_;
+  StatusKind kind_ = StatusKind::kBadData;
 };
 
 }  // namespace ils

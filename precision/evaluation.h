@@ -1,0 +1,117 @@
+// The companion's evaluation of a long table of results (precision/result_table.h) as
+// ISO 5725-2 asks, in double precision: per material the cells of every laboratory (any
+// n_i >= 1), s_r, s_L, s_R, r and R with their relative forms, h and k with their flags,
+// and the screening (Cochran, then Grubbs), after the exclusions a panel decided. Pure: no
+// console, no files. Every figure of every `ils` command comes from one Evaluation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/platform/result.h"
+#include "precision/result_table.h"
+
+namespace ils::precision {
+
+// The factor that turns a standard deviation into a limit: r = 2.8 s_r, R = 2.8 s_R.
+inline constexpr double kLimitFactor = 2.8;
+
+// Which critical values flag h and k and judge the tests:
+// kPrograms: h and k at 0.5 % (flag 2) and 87 % of that value (flag 1), as ILSCALC flags;
+// kIso: ISO 5725-2's 1 % (outlier, flag 2) and 5 % (straggler, flag 1).
+// Cochran and Grubbs are always judged at 5 % and 1 %.
+enum class CriticalSet { kPrograms, kIso };
+
+// How the variance components are estimated: the analysis of variance, or restricted maximum
+// likelihood.
+enum class Method { kAnova, kReml };
+
+// One exclusion the panel decided: a laboratory in every material (material and replicate
+// empty), a laboratory's cell of one material (replicate empty), or one result. Codes as the
+// table names them.
+struct Exclusion {
+  std::string laboratory;
+  std::string material;
+  std::string replicate;
+  std::string reason;
+  bool operator==(const Exclusion&) const = default;
+};
+
+struct EvaluationOptions {
+  CriticalSet critical = CriticalSet::kPrograms;
+  Method method = Method::kAnova;
+  std::vector<Exclusion> exclusions;
+};
+
+// Past which value of a test a verdict falls.
+enum class Verdict { kNone, kStraggler, kOutlier };
+
+// One test of the screening. When `evaluated` is false, `note` says why.
+struct TestOutcome {
+  bool evaluated = false;
+  std::string note;
+  std::vector<uint32_t> laboratories;  // the one (Cochran, Grubbs single) or two (double) tested
+  double statistic = 0;
+  double critical5 = 0, critical1 = 0;
+  Verdict verdict = Verdict::kNone;
+};
+
+struct Screening {
+  TestOutcome cochran;
+  TestOutcome grubbsHigh, grubbsLow;
+  // Applied only where the single test found no outlier at 1 %; else evaluated is false and
+  // the note says why.
+  TestOutcome doubleHigh, doubleLow;
+};
+
+// One laboratory's cell of one material.
+struct Cell {
+  uint32_t laboratory = 0;      // index into ResultTable::laboratories
+  std::vector<double> values;   // the results used, by replicate label
+  int n = 0;                    // values.size()
+  double mean = kMissing;       // missing without results
+  double sd = kMissing;         // missing with fewer than two results
+  double h = kMissing, k = kMissing;  // missing where undefined (no spread)
+  int hFlag = -1, kFlag = -1;   // 0, 1 (straggler level), 2 (outlier level), -1 not evaluated
+  bool excluded = false;        // the whole cell is left out of the figures
+  // Indices into Evaluation::exclusions that removed this cell or some of its results.
+  std::vector<size_t> exclusions;
+};
+
+// The figures of one material, in the units the results were written in.
+struct MaterialEvaluation {
+  uint32_t material = 0;     // index into ResultTable::materials
+  int p = 0;                 // laboratories retained with at least one result
+  int results = 0;           // results retained
+  double nBar = kMissing;    // (sum n_i - sum n_i^2 / sum n_i) / (p - 1)
+  double mean = kMissing;    // the general mean (cell means weighted by n_i)
+  double sr = kMissing, sd = kMissing, sL = kMissing, sR = kMissing;
+  double r = kMissing, R = kMissing;
+  double rsdr = kMissing, rsdR = kMissing;  // in %; missing for a zero mean
+  double srDf = 0;           // degrees of freedom of s_r: sum (n_i - 1)
+  // The critical values of h and k the flags used (level 1 and level 2 of the chosen set);
+  // missing where the size has none.
+  double hCritical1 = kMissing, hCritical2 = kMissing;
+  double kCritical1 = kMissing, kCritical2 = kMissing;
+  std::vector<Cell> cells;   // every laboratory with a row in this material, excluded included
+  Screening screening;
+  // Indices into Evaluation::exclusions that changed this material's figures.
+  std::vector<size_t> exclusions;
+};
+
+struct Evaluation {
+  EvaluationOptions options;  // as used (the critical set is said in every output)
+  const ResultTable* table = nullptr;  // the table evaluated, for codes and labels
+  std::vector<MaterialEvaluation> materials;  // in the table's material order
+};
+
+// Evaluates every material of `table`. An exclusion naming a laboratory, material or
+// replicate the table does not have is refused as bad usage naming it; an exclusion without a
+// reason likewise. The screening is run on what remains after the exclusions. `table` must
+// outlive the result.
+Result<Evaluation> evaluate(const ResultTable& table, const EvaluationOptions& options);
+
+}  // namespace ils::precision
