@@ -158,6 +158,9 @@ class TableBuilder {
                               (seen.empty() ? "" : "; the table has " + seen));
     }
     ReadTables out;
+    out.labColumn = layout_->lab;
+    out.materialColumn = layout_->material;
+    out.sheet = origin_.sheet;
     for (Building& b : tables_) {
       if (Status ok = complete(b); !ok) return ok;
     }
@@ -367,6 +370,7 @@ class TableBuilder {
       w.text = std::string(t);
       if (decimal_ == ',') std::replace(w.text.begin(), w.text.end(), ',', '.');
       w.leftOff = col >= r.fields.size() && origin_.sheet.empty();
+      w.column = col;
       b.written.push_back(std::move(w));
     }
     return true;

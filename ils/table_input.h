@@ -6,6 +6,7 @@
 // comma, the columns it ignores, censored values it leaves out) it says on standard error.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,12 +47,18 @@ Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
 struct WrittenValue {
   std::string text;
   bool leftOff = false;
+  size_t column = 0;  // the field the value stands in
 };
 
 struct ReadTables {
   std::vector<precision::ResultTable> tables;
   // With `keepWritten`: for every table, the value of each row as written.
   std::vector<std::vector<WrittenValue>> written;
+  // Where the codes stand, for messages about them: the laboratory's column and, in a table
+  // with one, the material's; the worksheet read ("" for CSV).
+  size_t labColumn = 0;
+  std::optional<size_t> materialColumn;
+  std::string sheet;
 };
 
 // readResultTables over the bytes of a table (.xlsx when `xlsx`), `fileName` in messages,
