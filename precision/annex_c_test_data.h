@@ -4,7 +4,12 @@
 // standard.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
+
+#include "precision/result_table.h"
 
 namespace ils::precision::testdata {
 
@@ -60,5 +65,28 @@ inline const Results kCreosoteOil = {
     {{3.91, 3.90}, {8.04, 8.07}, {14.84, 14.84}, {15.41, 15.22}, {21.10, 20.78}},
     {{4.02, 4.07}, {8.44, 8.17}, {14.24, 14.10}, {15.14, 15.44}, {20.71, 21.66}},
 };
+
+// The long table of an example: laboratories "1", "2", ..., materials (levels) "1", "2", ...,
+// replicates "1", "2", ...; one row a result, lines from 2 in laboratory order.
+inline ResultTable tableOf(const Results& data, std::string title) {
+  ResultTable t;
+  t.title = std::move(title);
+  t.source = "example.csv";
+  size_t levels = 0, reps = 0;
+  for (const auto& lab : data) {
+    levels = std::max(levels, lab.size());
+    for (const auto& cell : lab) reps = std::max(reps, cell.size());
+  }
+  for (size_t l = 0; l < data.size(); ++l) t.laboratories.push_back(std::to_string(l + 1));
+  for (size_t m = 0; m < levels; ++m) t.materials.push_back(std::to_string(m + 1));
+  for (size_t k = 0; k < reps; ++k) t.replicates.push_back(std::to_string(k + 1));
+  uint32_t line = 2;
+  for (size_t l = 0; l < data.size(); ++l)
+    for (size_t m = 0; m < data[l].size(); ++m)
+      for (size_t k = 0; k < data[l][m].size(); ++k)
+        t.rows.push_back({static_cast<uint32_t>(l), static_cast<uint32_t>(m),
+                          static_cast<uint32_t>(k), 0, data[l][m][k], line++});
+  return t;
+}
 
 }  // namespace ils::precision::testdata
