@@ -28,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (s.matCount < 1 || s.labCount < 1 || s.repCount < 2) std::abort();
+  // No name with a control character is taken in.
+  for (int l = 1; l <= s.labCount; ++l) {
+    for (const unsigned char c : s.labName(l)) {
+      if (c < 32 || c == 127) std::abort();
+    }
+  }
   if (s.result.raw().size() != static_cast<size_t>(s.matCount) * s.labCount * s.repCount)
     std::abort();
   for (int m = 1; m <= s.matCount; ++m) {
