@@ -126,6 +126,8 @@ std::optional<std::string> DiskFileSystem::read(const std::string& path) {
     return std::nullopt;
   }
   std::string bytes;
+  // Room for the whole file at once: growing by doubling would copy it and hold it twice.
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
