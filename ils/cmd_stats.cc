@@ -13,6 +13,7 @@
 #include "ils/results_input.h"
 #include "ils/table_input.h"
 #include "study/study_files.h"
+#include "study/study_store.h"
 
 namespace ils::cli {
 
@@ -42,8 +43,12 @@ bool storeStatistics(const StatsOptions& o, CommandIo& io) {
     io.fail(st.message());
     return false;
   }
-  if (Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
-    io.fail("could not write " + s.staFile + ": " + written.message());
+  // Under the study's lock, so it never lands between the files of another writer.
+  StudyStoreOptions store;
+  store.owner = "ils stats --store";
+  if (Status written = replaceStudyFiles(io.files, s.baseName, {{s.staFile, staBytes(s)}}, store);
+      !written.ok()) {
+    io.fail(written.message());
     return false;
   }
   return true;
