@@ -337,7 +337,8 @@ Status readCsvFile(const std::string& path, std::string_view fileName, RowSink s
   // Read piecewise into a buffer that holds at least one whole row: memory does not grow with
   // the file, and a file that shrinks while it is read ends early rather than faulting.
   const uint64_t size = static_cast<uint64_t>(st.st_size);
-  std::vector<char> buf(kCsvChunkBytes);
+  // A small file gets a buffer of its size (a file that grows meanwhile grows the buffer).
+  std::vector<char> buf(std::clamp<uint64_t>(size + 1, 4096, kCsvChunkBytes));
   size_t held = 0;
   uint64_t total = 0;
   bool eof = false;
