@@ -247,6 +247,22 @@ TEST(IlsEvaluation, EvalFitsTheModelsToTheEvaluationAndStoresTheData) {
        "ils: --store wax.txt: EVAL data are stored as FILE.DTM\n"},
   });
   EXPECT_EQ(runArgs(files, {"eval", "STUDY1", "--store", "WAX", "--force"}).status, 0);
+  // With exclusions: each said after the printout and in the JSON, with the source.
+  const IlsRun text = runArgs(files, {"eval", "STUDY1", "--exclude", "Foxtrot=late",
+                                      "--exclude", "beta lab/Grease=spilt"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("evaluated from STUDY1.DTA; exclusions:\n  [1] laboratory 'Foxtrot': "
+                          "late\n  [2] laboratory 'beta lab', material 'Grease': spilt\n"),
+            std::string::npos)
+      << text.out;
+  const IlsRun json = runArgs(files, {"eval", "STUDY1", "--format", "json", "--exclude",
+                                      "Foxtrot=late"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(",\"source\":\"STUDY1.DTA\",\"exclusions\":[{\"number\":1,"
+                          "\"laboratory\":\"Foxtrot\",\"material\":null,\"replicate\":null,"
+                          "\"reason\":\"late\"}]}\n"),
+            std::string::npos)
+      << json.out.substr(json.out.size() - 300);
 }
 
 }  // namespace
