@@ -108,7 +108,21 @@ VisibleControlsBuf::int_type VisibleControlsBuf::overflow(int_type c) {
 }
 
 std::streamsize VisibleControlsBuf::xsputn(const char* s, std::streamsize n) {
-  for (std::streamsize i = 0; i < n; ++i) put(static_cast<unsigned char>(s[i]));
+  std::streamsize i = 0;
+  while (i < n) {
+    // A run of bytes that pass as they are goes out in one piece.
+    std::streamsize j = i;
+    if (!heldCr_ && !heldC2_) {
+      while (j < n) {
+        const auto c = static_cast<unsigned char>(s[j]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c == 0xC2) break;
+        ++j;
+      }
+      if (j > i) emit({s + i, static_cast<size_t>(j - i)});
+    }
+    if (j < n) put(static_cast<unsigned char>(s[j++]));
+    i = j;
+  }
   return failed_ ? 0 : n;
 }
 
