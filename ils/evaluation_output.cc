@@ -7,6 +7,8 @@
 #include "ils/evaluation_options.h"
 #include "ils/json_text.h"
 #include "ils/screening_table.h"
+#include "precision/estimate_uncertainty.h"
+#include "precision/screening.h"
 
 namespace ils::cli {
 
@@ -68,6 +70,30 @@ const TestOutcome& testOf(const precision::Screening& s, int i) {
   return *tests[i];
 }
 
+// The tests the procedure adds after the five: Cochran's repeats, then the other end of the
+// cell means tested without a Grubbs outlier, each with its name and key; only those that
+// were made (or refused with a reason).
+struct FurtherTest {
+  std::string name;
+  const TestOutcome* test;
+  std::string key;
+};
+std::vector<FurtherTest> furtherTestsOf(const precision::Screening& s) {
+  std::vector<FurtherTest> out;
+  for (size_t i = 0; i < s.cochranRepeats.size(); ++i)
+    out.push_back({"Cochran's C, again", &s.cochranRepeats[i], "cochran_repeat_" + std::to_string(i + 1)});
+  if (s.grubbsHighWithout.evaluated || !s.grubbsHighWithout.note.empty())
+    out.push_back({"Grubbs, then highest", &s.grubbsHighWithout, "grubbs_highest_without"});
+  if (s.grubbsLowWithout.evaluated || !s.grubbsLowWithout.note.empty())
+    out.push_back({"Grubbs, then lowest", &s.grubbsLowWithout, "grubbs_lowest_without"});
+  return out;
+}
+std::vector<std::pair<std::string, const TestOutcome*>> furtherTests(const precision::Screening& s) {
+  std::vector<std::pair<std::string, const TestOutcome*>> out;
+  for (const FurtherTest& f : furtherTestsOf(s)) out.emplace_back(f.name, f.test);
+  return out;
+}
+
 std::string labsText(const Evaluation& e, const std::vector<uint32_t>& labs) {
   std::string out;
   for (uint32_t l : labs) out += (out.empty() ? "" : ", ") + labCode(e, l);
@@ -126,6 +152,11 @@ void heading(std::string& out, const Evaluation& e, const char* what) {
   out += std::string("Duplicates: ") + duplicatesName(e.table->duplicates) + "\n";
   addWrapped(out, std::string("Critical values: ") + criticalSetName(e.options.critical) + " (" +
                       criticalSetText(e.options.critical) + ")");
+  addWrapped(out, std::string("Estimation: ") + methodText(e.options.method) +
+                      (e.options.formDecimals
+                           ? "; cell means and SDs rounded to " + std::to_string(*e.options.formDecimals) +
+                                 " decimals, as the forms record them"
+                           : ""));
   out += "Marks: * straggler, ** outlier; - the data give no value\n";
   if (e.options.exclusions.empty()) {
     out += "Exclusions: none\n";
@@ -288,7 +319,8 @@ std::vector<std::string> materialColumns(const Evaluation& e) {
   if (e.table->duplicates != precision::Duplicates::kNone)
     h.insert(h.end(), {"s_within", "s_duplicates", "s_material", "F_mat", "F_df1", "F_df2"});
   h.insert(h.end(), {"critical", "h_critical_1", "h_critical_2", "k_critical_1",
-                     "k_critical_2", "material_exclusions"});
+                     "k_critical_2", "material_exclusions", "method", "form_decimals", "mean_se",
+                     "A_r", "A_R"});
   return h;
 }
 
@@ -307,6 +339,10 @@ void materialFields(std::vector<XlsxCell>& row, const Evaluation& e, const Mater
   for (double v : {m.hCritical1, m.hCritical2, m.kCritical1, m.kCritical2})
     row.push_back(numberCell(v));
   row.emplace_back(exclusionsText(e, m.exclusions));
+  row.emplace_back(std::string(methodName(e.options.method)));
+  row.push_back(e.options.formDecimals ? XlsxCell{static_cast<double>(*e.options.formDecimals)}
+                                       : XlsxCell{});
+  for (double v : {m.meanSe, m.ar, m.aR}) row.push_back(numberCell(v));
 }
 
 const std::vector<std::string> kCellColumns = {"laboratory", "n",      "cell_mean", "cell_s",
@@ -370,6 +406,8 @@ std::string evaluationText(const Evaluation& e) {
     addWrapped(out, "  s(L) = " + figure(m.sL));
     addWrapped(out, "  s(R) = " + padRight(figure(m.sR), 15) + " R = " + padRight(figure(m.R), 15) +
                         " RSD(R) = " + percentText(m.rsdR));
+    if (given(m.meanSe)) addWrapped(out, "  standard error of the mean = " + figure(m.meanSe));
+    addWrapped(out, "  A(r) = " + padRight(fixed(m.ar, 3), 15) + " A(R) = " + fixed(m.aR, 3));
     if (m.hasDuplicates && e.table->duplicates == precision::Duplicates::kPlanB) {
       addWrapped(out, "  Plan B: s(r) from the duplicates; s(mat) = " + figure(m.sMaterial) +
                           "   F(mat) = " + figure(m.fMat) + " on " + std::to_string(m.fDf1) +
@@ -382,6 +420,8 @@ std::string evaluationText(const Evaluation& e) {
     out += "\n";
     cellLines(out, e, m);
   }
+  out += "\n";
+  addWrapped(out, precision::kEstimateUncertaintyNote);
   return out;
 }
 
@@ -407,6 +447,19 @@ std::string screeningText(const Evaluation& e) {
       addWrapped(out, line);
       if (!t.note.empty()) addWrapped(out, "    note: " + t.note);
     }
+    for (const auto& [name, t] : furtherTests(m.screening)) {
+      if (!t->evaluated) {
+        addWrapped(out, "  " + padRight(name, 20) + "not applied: " + t->note);
+        continue;
+      }
+      addWrapped(out, "  " + padRight(name, 20) + padLeft(fixed(t->statistic, 4), 10) +
+                          padLeft(fixed(t->critical5, 4), 9) + padLeft(fixed(t->critical1, 4), 9) +
+                          "  " + padRight(verdictName(t->verdict), 10) +
+                          labsText(e, t->laboratories));
+      addWrapped(out, "    note: " + t->note);
+    }
+    const std::string kept = precision::outliersKeptNote(m.screening, e.table->laboratories);
+    if (!kept.empty()) addWrapped(out, "  " + kept);
     criticalLine(out, m);
     out += "\n";
     cellLines(out, e, m);
@@ -440,17 +493,19 @@ XlsxSheet screeningSheet(const Evaluation& e) {
   XlsxSheet t;
   t.header = {"material", "test", "laboratories", "statistic", "critical_5", "critical_1",
               "verdict", "note", "critical", "material_exclusions"};
-  for (const MaterialEvaluation& m : e.materials)
-    for (int i = 0; i < 5; ++i) {
-      const TestOutcome& x = testOf(m.screening, i);
-      t.rows.push_back({matCode(e, m), std::string(testKey(i)), labsText(e, x.laboratories),
+  for (const MaterialEvaluation& m : e.materials) {
+    auto add = [&](const std::string& key, const TestOutcome& x) {
+      t.rows.push_back({matCode(e, m), key, labsText(e, x.laboratories),
                         x.evaluated ? numberCell(x.statistic) : XlsxCell{},
                         x.evaluated ? numberCell(x.critical5) : XlsxCell{},
                         x.evaluated ? numberCell(x.critical1) : XlsxCell{},
                         x.evaluated ? XlsxCell{std::string(verdictName(x.verdict))} : XlsxCell{},
                         x.note, std::string(criticalSetName(e.options.critical)),
                         exclusionsText(e, m.exclusions)});
-    }
+    };
+    for (int i = 0; i < 5; ++i) add(testKey(i), testOf(m.screening, i));
+    for (const FurtherTest& f : furtherTestsOf(m.screening)) add(f.key, *f.test);
+  }
   return t;
 }
 
@@ -543,7 +598,9 @@ std::string evaluationJson(const Evaluation& e) {
   j.text("set", criticalSetName(e.options.critical));
   j.text("description", criticalSetText(e.options.critical));
   j.close('}');
-  j.text("method", "anova");
+  j.text("method", methodName(e.options.method));
+  j.num("form_decimals", e.options.formDecimals ? static_cast<double>(*e.options.formDecimals)
+                                                 : precision::kMissing);
   j.key("exclusions");
   j.open('[');
   for (size_t i = 0; i < e.options.exclusions.size(); ++i) {
@@ -575,6 +632,9 @@ std::string evaluationJson(const Evaluation& e) {
     j.num("s_d", m.sd);
     j.num("n_bar", m.nBar);
     j.num("s_r_df", m.p > 0 ? m.srDf : precision::kMissing);
+    j.num("mean_se", m.meanSe);
+    j.num("A_r", m.ar);
+    j.num("A_R", m.aR);
     if (m.hasDuplicates || e.table->duplicates != precision::Duplicates::kNone) {
       j.num("s_within", m.sWithin);
       j.num("s_duplicates", m.sDuplicates);
@@ -597,6 +657,15 @@ std::string evaluationJson(const Evaluation& e) {
       j.key(testKey(i));
       jsonTest(j, e, testOf(m.screening, i));
     }
+    j.key("cochran_repeats");
+    j.open('[');
+    for (const TestOutcome& t : m.screening.cochranRepeats) jsonTest(j, e, t);
+    j.close(']');
+    j.key("grubbs_highest_without");
+    jsonTest(j, e, m.screening.grubbsHighWithout);
+    j.key("grubbs_lowest_without");
+    jsonTest(j, e, m.screening.grubbsLowWithout);
+    j.textOrNull("outliers_kept", precision::outliersKeptNote(m.screening, e.table->laboratories));
     j.close('}');
     j.key("cells");
     j.open('[');
