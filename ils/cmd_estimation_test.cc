@@ -128,7 +128,7 @@ TEST(IlsEstimation, OutliersKeptAreSaid) {
   files.put("creosote.csv", csvOf(precision::testdata::kCreosoteOil));
   const IlsRun r = runArgs(files, {"outliers", "creosote.csv", "--critical", "iso"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Grubbs, then lowest"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Grubbs, lowest, again"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("tested without the outlier '1'"), std::string::npos);
   EXPECT_NE(r.out.find("An outlier remains among the retained results (laboratory '1' "
                        "(Grubbs)); ISO"),

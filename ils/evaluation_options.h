@@ -27,8 +27,9 @@ struct EvaluationRequest {
   TableOptions table;                 // how a table input is read (ils/table_options.h)
 };
 
-// Adds --critical, --exclude, --exclusions, --method and --form-decimals to `cmd` and, with `tables`, the options of
-// reading a table (ils/table_options.h): the one call of every command that evaluates.
+// Adds --critical, --exclude, --exclusions, --method and --form-decimals to `cmd` and, with
+// `tables`, the options of reading a table (ils/table_options.h): the one call of every
+// command that evaluates.
 void addEvaluationOptions(CLI::App& cmd, EvaluationRequest& r, bool tables = true);
 
 // The evaluation's options from the request: the --exclude ones in order, then the file's
@@ -45,7 +46,7 @@ const char* methodText(precision::Method m);
 
 // The name of a critical set as the outputs say it: "programs" or "iso".
 const char* criticalSetName(precision::CriticalSet set);
-// What the set means, in a line: "h and k: straggler at 5 %, outlier at 1 % (ISO 5725-2)".
+// What the set means, in a line: "h, k: * at ISO 5725-2's 5 %, ** at its 1 %".
 std::string criticalSetText(precision::CriticalSet set);
 
 }  // namespace ils::cli
