@@ -15,6 +15,9 @@ void mainMenu(Console& con, Study& s) {
                            "new printer parameters",   "x exit program"};
   for (;;) {
     s.menuTitle = "Main Menu";
+    // The menu is drawn over what is on the screen; a notice left by the last item (such
+    // as the Calculate Menu's refusal, shown for its 4 seconds) is cleared first.
+    con.clear();
     con.locate(2, 28);
     con.printLine("VARDA ILS STATISTICS for");
     con.moveToColumn(titleColumn(s.studyTitle));

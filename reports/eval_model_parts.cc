@@ -21,6 +21,14 @@ void cautionLines(ReportOut& out, std::string_view which) {
 
 std::string value(double v) { return numOrUndefined(kValueTemplate, v); }
 
+// A relative value b in percent in "  ##.## %". The word "undefined", wider than the number,
+// follows the template's two leading blanks, so two values of a line never run together.
+std::string relativeValueText(double b) {
+  static constexpr std::string_view kTemplate = "  ##.## %";
+  const double percent = b * 100;
+  return isDefined(percent) ? formatUsing(kTemplate, {percent}) : "  undefined";
+}
+
 // a / b, undefined when b is 0.
 double ratio(double a, double b) { return b != 0 ? a / b : kUndefined; }
 
@@ -154,8 +162,8 @@ void emitGeneralEquations(ReportOut& out, const GeneralKey& k, const GeneralFit&
   out.printLine(value(f.aC) + value(f.aR));
   out.printLine();
   out.printLine("Above C(tr), the " + name + " approaches C times its relative value.");
-  out.printLine("Estimates of the relative value (in percent):" +
-                numOrUndefined("  ##.## %", f.bC * 100) + numOrUndefined("  ##.## %", f.bR * 100));
+  out.printLine("Estimates of the relative value (in percent):" + relativeValueText(f.bC) +
+                relativeValueText(f.bR));
 }
 
 }  // namespace ils

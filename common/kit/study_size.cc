@@ -6,6 +6,15 @@ std::string materialLetter(int m) {
   return std::string(1, static_cast<char>(static_cast<unsigned char>(64 + m)));
 }
 
+int materialOfKey(char key, int count) {
+  // The first material whose letter is lower case.
+  constexpr int kFirstLowerCase = 'a' - 64;
+  unsigned char u = static_cast<unsigned char>(key);
+  if (count < kFirstLowerCase && u >= 'a' && u <= 'z') u = static_cast<unsigned char>(u - 'a' + 'A');
+  const int m = u - 64;
+  return m >= 1 && m <= count ? m : 0;
+}
+
 std::string studySizeProblem(int matCount, int labCount, int repCount) {
   if (matCount > kMaxMaterials) {
     return std::to_string(matCount) + " test materials: at most " +

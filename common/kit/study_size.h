@@ -12,6 +12,12 @@ namespace ils {
 // "[", "\", ..., "`", "a" to "z", "{" to "~" and the characters of codes 127 to 255).
 std::string materialLetter(int m);
 
+// The material a typed key names in a study of `count` materials, or 0 when it names none.
+// Up to 32 materials the letters are A to Z and "[" to "`", and a lower-case letter names the
+// same material as its upper-case form; beyond 32, materials 33 to 58 are "a" to "z", so every
+// key names the material whose letter it is.
+int materialOfKey(char key, int count);
+
 // Materials stop at the last character of the code page (code 255), so that every material
 // has a letter of its own.
 inline constexpr int kMaxMaterials = 255 - 64;

@@ -19,6 +19,22 @@ TEST(MaterialLetter, TheCharacterOfCode64PlusTheIndex) {
   EXPECT_EQ(materialLetter(kMaxMaterials), "\xff");
 }
 
+TEST(MaterialOfKey, LowerCaseFoldsOnlyWhileNoMaterialHasALowerCaseLetter) {
+  struct Case {
+    char key;
+    int count, material;
+  };
+  const Case cases[] = {
+      {'b', 4, 2},   {'B', 4, 2},  {'e', 4, 0},  {'[', 4, 0},  {'@', 4, 0}, {'\0', 4, 0},
+      {'[', 27, 27}, {'`', 32, 32}, {'a', 32, 1}, {'z', 32, 26}, {'{', 32, 0},
+      // From 33 materials on, "a" is material 33: each key is its own material's letter.
+      {'a', 33, 33}, {'A', 33, 1}, {'c', 40, 35}, {'h', 40, 40}, {'i', 40, 0}, {'z', 58, 58},
+      {'{', 59, 59}, {'\x7f', 63, 63}, {'\xff', kMaxMaterials, kMaxMaterials},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(materialOfKey(c.key, c.count), c.material) << c.key << " of " << c.count;
+}
+
 TEST(StudySize, OnlyCountsWithoutALetterOrBeyondMemoryAreRefused) {
   EXPECT_EQ(studySizeProblem(30, 150, 12), "");
   EXPECT_EQ(studySizeProblem(191, 5, 10), "");

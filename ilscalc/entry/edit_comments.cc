@@ -99,8 +99,8 @@ void editComments(Console& con, Study& s) {
     con.printLine(s.matComment(m));
     while (askYesNo(con, "Is the above comment O.K.?") == 0) {
       con.newLine();
-      con.printLine("Type the revised comment:");
-      const std::string revised = breakCommentLines(readStorableLine(con, ""));
+      const std::string revised =
+          breakCommentLines(readStorableLine(con, "", "Type the revised comment:"));
       if (revised != s.matComment(m)) {
         s.matComment(m) = revised;
         s.commentsChanged = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ilscalc/entry/entry_test_util.h"
+#include "ilscalc/shell/study_io.h"
 
 namespace ils {
 namespace {
@@ -166,6 +167,21 @@ TEST(EditComments, UnsavedCommentsAreNotReplacedByTheFile) {
 }
 
 TEST(EditComments, DoubleQuoteIsRefusedAndAskedAgain) {
+  {
+    // The refusal, then the request again, and the line is typed below it.
+    Study s = smallStudy(1, 1, 2);
+    ScriptedConsole con({"a", "n", "say \"hi\"", Key::Enter});
+    EXPECT_FALSE(runUntilSpent([&] { editComments(con, s); }));
+    const Screen& sc = con.screen();
+    EXPECT_EQ(sc.rowTrimmed(10), "Is the above comment O.K.? (Y or N) -> N");
+    EXPECT_EQ(sc.rowTrimmed(11), "Type the revised comment:");
+    EXPECT_EQ(sc.rowTrimmed(12), "say \"hi\"");
+    EXPECT_EQ(sc.rowTrimmed(13), kNoQuoteMessage);
+    EXPECT_EQ(sc.rowTrimmed(14), "Type the revised comment:");
+    EXPECT_EQ(sc.rowTrimmed(15), "");
+    EXPECT_EQ(con.row(), 15);
+    EXPECT_EQ(con.column(), 1);
+  }
   Study s = smallStudy(1, 1, 2);
   ScriptedConsole con({"a", "n", "say \"hi\"", Key::Enter, "say 'hi'", Key::Enter, "y", "y"});
   ASSERT_TRUE(runUntilSpent([&] { editComments(con, s); }));

@@ -1,13 +1,13 @@
 #include "ilscalc/entry/field_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <vector>
 
 #include "common/kit/number_text.h"
 #include "common/kit/prompts.h"
+#include "common/kit/study_size.h"
 
 namespace ils {
 
@@ -75,12 +75,9 @@ int16_t readMaterialLetter(Console& con, int count) {
   for (;;) {
     const std::string key = con.waitKey();
     if (key.size() == 1) {
-      const unsigned char u = static_cast<unsigned char>(key[0]);
-      const unsigned char up = u < 128 ? static_cast<unsigned char>(std::toupper(u)) : u;
-      const int v = up - 64;
-      if (v >= 1 && v <= count) {
-        con.printLine(std::string(1, static_cast<char>(up)));
-        return static_cast<int16_t>(v);
+      if (const int m = materialOfKey(key[0], count); m != 0) {
+        con.printLine(materialLetter(m));
+        return static_cast<int16_t>(m);
       }
     }
     con.beep();

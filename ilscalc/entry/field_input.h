@@ -29,8 +29,9 @@ int16_t readNumberInRange(Console& con, int limit);
 // ends the line and returns the normalised text (see normaliseResultText).
 std::string readResultText(Console& con);
 
-// Waits for a letter naming one of `count` materials (any case; others beep), echoes it in
-// upper case, ends the line and returns the material number 1..count.
+// Waits for a key naming one of `count` materials (materialOfKey: either case while no
+// material has a lower-case letter; other keys beep), echoes the material's letter, ends the
+// line and returns the material number 1..count.
 int16_t readMaterialLetter(Console& con, int count);
 
 // The notice shown in place of the lab and material list when the study is too large for it.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/kit/fold_text.h"
 #include "common/kit/numfmt.h"
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
@@ -28,18 +29,6 @@ int16_t readCount(Console& con, const char* lead, const char* prompt, int min, i
   }
 }
 
-// A message in lines of at most 79 characters, broken at blanks.
-void printWrapped(Console& con, const std::string& text) {
-  size_t start = 0;
-  while (text.size() - start > 79) {
-    size_t cut = text.rfind(' ', start + 79);
-    if (cut == std::string::npos || cut <= start) cut = start + 79;
-    con.printLine(text.substr(start, cut - start));
-    start = text[cut] == ' ' ? cut + 1 : cut;
-  }
-  con.printLine(text.substr(start));
-}
-
 }  // namespace
 
 void createStudy(Console& con, Study& s) {
@@ -48,7 +37,7 @@ void createStudy(Console& con, Study& s) {
   if (fileTest(con, s.admFile, s.fileOk)) {
     con.clear();
     con.locate(4, 1);
-    con.printLine("A file with the name <" + s.baseName + "> exists on the disc.");
+    printFolded(con, "A file with the name <" + s.baseName + "> exists on the disc.");
     con.printLine("You cannot create another file with the same name. Please restart");
     con.printLine("the program and use another filename or recall the data from this file.");
     con.pause(4);
@@ -59,8 +48,9 @@ void createStudy(Console& con, Study& s) {
   // 4-5. Title and counts.
   con.clear();
   con.locate(4, 1);
-  con.printLine("Enter a descriptive title of the ILS test (limit is 45 characters,");
-  const std::string title = readStorableLine(con, "     counting spaces): ");
+  const std::string title =
+      readStorableLine(con, "     counting spaces): ",
+                       "Enter a descriptive title of the ILS test (limit is 45 characters,");
   // Counts are asked again, all three, while the tables they call for would not fit in memory.
   for (;;) {
     s.matCount = readCount(con, nullptr, "Enter the number of test materials: ", 1,
@@ -74,7 +64,7 @@ void createStudy(Console& con, Study& s) {
     const std::string problem = studySizeProblem(s.matCount, s.labCount, s.repCount);
     if (problem.empty()) break;
     con.printLine("The study is too large:");
-    printWrapped(con, problem + ".");
+    printFolded(con, problem + ".");
     con.printLine("Enter smaller numbers.");
   }
 
@@ -100,7 +90,7 @@ void recallStudy(Console& con, Study& s) {
     s.fileOk = false;
     con.clear();
     con.locate(4, 1);
-    con.printLine("No file " + s.baseName + " has been found.");
+    printFolded(con, "No file " + s.baseName + " has been found.");
     con.printLine("Restart program.");
     endProgram();
   }
@@ -188,8 +178,8 @@ void enterIdentities(Console& con, Study& s) {
     do {
       con.clear();
       con.locate(4, 1);
-      con.printLine("Enter the name and address of the test coordinator:");
-      s.coordinator = readStorableLine(con, "");
+      s.coordinator =
+          readStorableLine(con, "", "Enter the name and address of the test coordinator:");
     } while (askYesNo(con, "Is the above satisfactory?") == 0);
   }
   // A failed write has been told; the next save writes the .ADM file.

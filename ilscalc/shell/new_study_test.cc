@@ -93,8 +93,14 @@ TEST(CreateStudy, TitleWithADoubleQuoteIsAskedAgain) {
   Study s = named();
   createStudy(con, s);
   EXPECT_EQ(s.studyTitle, "12 inch pipes");
+  // The refusal, then the whole request of two lines again.
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "Enter a descriptive title of the ILS test (limit is 45 characters,");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "     counting spaces): 12\" pipes");
   EXPECT_EQ(con.screen().rowTrimmed(6), kNoQuoteMessage);
-  EXPECT_EQ(con.screen().rowTrimmed(7), "     counting spaces): 12 inch pipes");
+  EXPECT_EQ(con.screen().rowTrimmed(7),
+            "Enter a descriptive title of the ILS test (limit is 45 characters,");
+  EXPECT_EQ(con.screen().rowTrimmed(8), "     counting spaces): 12 inch pipes");
 }
 
 TEST(CreateStudy, CountsOutsideWhatTheProgramHandlesAreAskedAgain) {
@@ -120,8 +126,9 @@ TEST(CreateStudy, CountsOutsideWhatTheProgramHandlesAreAskedAgain) {
       "Enter the number of replicate results a laboratory",
       "                      submits on one material: 20",
       "The study is too large:",
-      "100 materials x 1000 laboratories x 20 replicates are 2000000 results, more",
-      "than the 1000000 a study can hold in memory.",
+      // Folded like every long message: rows of up to 80 characters, broken at blanks.
+      "100 materials x 1000 laboratories x 20 replicates are 2000000 results, more than",
+      "the 1000000 a study can hold in memory.",
       "Enter smaller numbers.",
       "Enter the number of test materials: 30",
       "Enter the number of participating laboratories: 150",
@@ -415,6 +422,27 @@ TEST(IlscalcStudyFiles, ExitAfterAFailedSaveReturnsToTheMainMenu) {
   Study t;
   runIlscalc(leave, t);
   EXPECT_TRUE(leave.scriptDone());
+}
+
+// A long directory: the messages that name a file are folded at its separators and blanks, so
+// no word or name is cut at column 80.
+TEST(IlscalcStudyFiles, DamagedFileInALongDirectoryIsNamedWithoutCuttingAWord) {
+  const std::string dir = "C:\\ILSWORK\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\ROUND-ROBIN-2026\\";
+  ScriptedConsole con({dir, Key::Enter, "n", "STUDY1\r", "r", Key::Enter, "y"});
+  con.memFiles().put(dir + "STUDY1.ADM", kStoredAdm);
+  con.memFiles().put(dir + "STUDY1.STA", "0,1\r\n");
+  Study s;
+  EXPECT_THROW(runIlscalc(con, s), ScriptEnded);
+  const Screen& sc = con.screen();
+  EXPECT_EQ(sc.rowTrimmed(4), "The file " + dir);
+  EXPECT_EQ(sc.rowTrimmed(5), "STUDY1.STA cannot be read:");
+  EXPECT_EQ(sc.rowTrimmed(6), dir);
+  EXPECT_EQ(sc.rowTrimmed(7), "STUDY1.STA:2: number expected");
+  EXPECT_EQ(sc.rowTrimmed(8), "The study goes on without the statistics of that file.");
+  EXPECT_EQ(sc.rowTrimmed(9),
+            "Its contents are kept in C:\\ILSWORK\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\");
+  EXPECT_EQ(sc.rowTrimmed(10), "ROUND-ROBIN-2026\\STUDY1.STA.BAD, since saving replaces it.");
+  EXPECT_EQ(sc.rowTrimmed(12), "Touch any key to continue.");
 }
 
 }  // namespace

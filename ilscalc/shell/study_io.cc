@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/kit/fold_text.h"
 #include "common/kit/prompts.h"
 
 namespace ils {
@@ -15,7 +16,7 @@ void reportWriteFailures(Console& con, const Failures& failures) {
   con.clear();
   con.locate(4, 1);
   for (const auto& [file, reason] : failures) {
-    con.printLine("Could not write " + file + ": " + reason);
+    printFolded(con, "Could not write " + file + ": " + reason);
   }
   con.printLine();
   con.printLine("Nothing is lost: the study is still in memory, and files saved earlier");
@@ -28,14 +29,15 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
                       const char* without) {
   con.clear();
   con.locate(4, 1);
-  con.printLine("The file " + file + " cannot be read:");
-  con.printLine(error);
+  // Paths may be longer than a row: every line that names one is folded, so none is cut.
+  printFolded(con, "The file " + file + " cannot be read:");
+  printFolded(con, error);
   con.printLine(std::string("The study goes on without the ") + without + " of that file.");
   // The next save replaces the file, so its bytes are kept beside it for the user to repair.
   const std::string copy = file + ".BAD";
   const std::optional<std::string> bytes = con.files().read(file);
   if (bytes && con.files().write(copy, *bytes).ok()) {
-    con.printLine("Its contents are kept in " + copy + ", since saving replaces it.");
+    printFolded(con, "Its contents are kept in " + copy + ", since saving replaces it.");
   } else {
     con.printLine("Saving the study will replace it: copy it elsewhere first to keep it.");
   }
@@ -119,8 +121,8 @@ void readAdmRest(Console& con, Study& s) {
 void endUnreadableAdm(Console& con, const Study& s, const std::string& error) {
   con.clear();
   con.locate(4, 1);
-  con.printLine("The file " + s.admFile + " cannot be read:");
-  con.printLine(error);
+  printFolded(con, "The file " + s.admFile + " cannot be read:");
+  printFolded(con, error);
   con.printLine("Restart program.");
   endProgram();
 }
@@ -183,8 +185,9 @@ bool readyToExit(Console& con, Study& s) {
   return !hasUnsavedWork(s);
 }
 
-std::string readStorableLine(Console& con, std::string_view prompt) {
+std::string readStorableLine(Console& con, std::string_view prompt, std::string_view heading) {
   for (;;) {
+    if (!heading.empty()) con.printLine(heading);
     std::string line = readLine(con, prompt);
     if (line.find('"') == std::string::npos) return line;
     con.printLine(kNoQuoteMessage);

@@ -52,6 +52,8 @@ bool readyToExit(Console& con, Study& s);
 inline constexpr const char* kNoQuoteMessage =
     "A double quote (\") cannot be stored in the study files; please type ' instead.";
 // A whole-line entry that refuses a typed double quote and asks again with the same prompt.
-std::string readStorableLine(Console& con, std::string_view prompt);
+// A `heading`, when given, is printed on a line of its own before the prompt, at every ask.
+std::string readStorableLine(Console& con, std::string_view prompt,
+                             std::string_view heading = {});
 
 }  // namespace ils

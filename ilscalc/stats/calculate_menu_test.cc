@@ -250,6 +250,13 @@ TEST(CalculateMenu, MainMenuItemTwoOpensIt) {
   } catch (const ScriptEnded&) {
   }
   EXPECT_EQ(con.clock(), 4);  // the refusal's pause: the Calculate Menu ran
+  // The refusal was a notice for those 4 seconds: the Main Menu is drawn again on a clear
+  // screen, the top edge of its box (columns 25 to 55) alone on row 4.
+  const Screen& sc = con.screen();
+  EXPECT_EQ(sc.row(4), std::string(24, ' ') + "\xC9" + std::string(29, '\xCD') + "\xBB" +
+                           std::string(25, ' '));
+  EXPECT_EQ(sc.text(2, 28, 24), "VARDA ILS STATISTICS for");
+  EXPECT_EQ(sc.text(5, 36, 9), "Main Menu");
 }
 
 }  // namespace

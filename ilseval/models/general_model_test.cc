@@ -188,8 +188,20 @@ TEST(GeneralModelScreen, UndefinedFitsSayWhy) {
   EXPECT_EQ(s.rowTrimmed(17).substr(0, 54),
             "C(tr), (the transition concentration) is:    undefined");
   EXPECT_EQ(s.rowTrimmed(20).substr(0, 57), std::string(44, ' ') + "    undefined");
-  EXPECT_EQ(s.rowTrimmed(23).substr(0, 54),
-            "Estimates of the relative value (in percent):undefined");
+  // Each relative value in a field of its own: the undefined one after its two blanks.
+  EXPECT_EQ(s.rowTrimmed(23).substr(0, 56),
+            "Estimates of the relative value (in percent):  undefined");
+  EXPECT_EQ(s.rowTrimmed(23).substr(56, 2), "  ");
+  EXPECT_EQ(s.rowTrimmed(23).substr(63), " %");
+
+  // A mean of 0 with an SD of 0 leaves both fits undefined: two fields, not one word.
+  EvalData zero = makeEvalData({0, 10, 20}, {0, 0.6, 0.9});
+  ScriptedConsole eq0({"x"});
+  EXPECT_THROW(generalModel(eq0, zero), ScriptEnded);
+  EXPECT_EQ(eq0.screen().rowTrimmed(11),
+            "     sR = undefined: an observed value of 0 would get an infinite weight.");
+  EXPECT_EQ(eq0.screen().rowTrimmed(23),
+            "Estimates of the relative value (in percent):  undefined  undefined");
 
   // Every mean the same: neither fit exists; b = 0 would leave C(tr) undefined as well.
   EvalData same = makeEvalData({10, 10, 10}, {0.5, 0.6, 0.9});

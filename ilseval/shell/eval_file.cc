@@ -35,11 +35,10 @@ Status recallEvalData(Console& con, EvalData& d) {
   d.hasMinSD = fresh.hasMinSD;
   takeMaterials(d, fresh);
   d.dataEntered = true;
-  con.clear();
-  con.locate(17, 18);
-  con.print("EVAL data has been read from file " + d.baseName + ".DTM");
-  con.locate(18, 18);
-  con.print("Touch any key to continue.");
+  // A long directory and name are folded within the columns from 18, so the message keeps
+  // its rows and the request below it overwrites none of it.
+  showFolded(con, 17, 18, "EVAL data has been read from file " + d.baseName + ".DTM",
+             "Touch any key to continue.");
   con.waitKey();
   return Status::success();
 }
@@ -101,8 +100,10 @@ Status storeEvalData(Console& con, EvalData& d) {
   d.baseName = name;
   d.entryNo.assign(static_cast<size_t>(d.evalCount) + 1, 0);
   for (int i = 1; i <= d.evalCount; ++i) d.entryNo[i] = static_cast<int16_t>(i);
-  showNotice(con, 17, 22,
-             {"EVAL data is stored in " + d.baseName + ".DTM", "Touch any key to continue"});
+  showFolded(con, 17, 22, "EVAL data is stored in " + d.baseName + ".DTM",
+             "Touch any key to continue");
+  con.waitKey();
+  con.clear();
   d.dataSaved = true;
   return Status::success();
 }

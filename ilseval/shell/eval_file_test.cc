@@ -36,6 +36,23 @@ TEST(RecallEvalData, ReadsTheFileUnderTheTypedName) {
   EXPECT_TRUE(con.scriptDone());
 }
 
+// A long directory: the message is folded at its separators within the columns from 18, and
+// the request to touch a key comes on the row below it.
+TEST(RecallEvalData, LongDirectoryIsFoldedWithinTheMessageColumns) {
+  ScriptedConsole con({"mydata", Key::Enter});
+  EvalData d;
+  d.dataDir = "C:\\EVAL\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\";
+  con.memFiles().put(d.dataDir + "MYDATA.DTM", kSampleEvalBytes);
+  runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
+  const std::string at18(17, ' ');
+  EXPECT_EQ(con.screen().rowTrimmed(16), "");
+  EXPECT_EQ(con.screen().rowTrimmed(17), at18 + "EVAL data has been read from file C:\\EVAL\\");
+  EXPECT_EQ(con.screen().rowTrimmed(18),
+            at18 + "INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\MYDATA.DTM");
+  EXPECT_EQ(con.screen().rowTrimmed(19), at18 + "Touch any key to continue.");
+  EXPECT_TRUE(d.dataEntered);
+}
+
 TEST(RecallEvalData, MissingFileOffersTheList) {
   ScriptedConsole con({"none", Key::Enter, "y", "k"});
   con.memFiles().put("A.DTM", kSampleEvalBytes);
@@ -68,6 +85,22 @@ TEST(RecallEvalData, MalformedFileLeavesTheDataAsTheyWere) {
   EXPECT_TRUE(d.evalMean.empty());
   EXPECT_EQ(con.screen().rowTrimmed(4), "   The EVAL data file BAD.DTM cannot be read:");
   EXPECT_EQ(con.screen().rowTrimmed(6), "   BAD.DTM:4: number expected");
+}
+
+// The same in a long directory: the headline and the reason are each folded from column 4.
+TEST(RecallEvalData, MalformedFileInALongDirectoryIsNamedWithoutCuttingAWord) {
+  ScriptedConsole con({"bad", Key::Enter});
+  EvalData d;
+  d.dataDir = "C:\\EVAL\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\ROUND-ROBIN-2026\\";
+  con.memFiles().put(d.dataDir + "BAD.DTM", "\"T\",0,3\r\n1,1,1\r\n2,2,2\r\n\x1a");
+  runUntilSpent([&] { static_cast<void>(recallEvalData(con, d)); });
+  EXPECT_EQ(con.screen().rowTrimmed(4),
+            "   The EVAL data file C:\\EVAL\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\");
+  EXPECT_EQ(con.screen().rowTrimmed(5), "   ROUND-ROBIN-2026\\BAD.DTM cannot be read:");
+  EXPECT_EQ(con.screen().rowTrimmed(6), "");
+  // 75 characters up to "BAD.DTM:4:", then the blank: the rest goes to the next row.
+  EXPECT_EQ(con.screen().rowTrimmed(7), "   " + d.dataDir + "BAD.DTM:4:");
+  EXPECT_EQ(con.screen().rowTrimmed(8), "   number expected");
 }
 
 TEST(RecallEvalData, FailuresAreReturnedWithTheFileName) {
@@ -126,6 +159,19 @@ TEST(StoreEvalData, NewNameBecomesTheBaseName) {
   // The next store proposes the new name.
   EXPECT_TRUE(storeEvalData(con, d));
   EXPECT_TRUE(con.scriptDone());
+}
+
+TEST(StoreEvalData, LongDirectoryIsFoldedWithinTheMessageColumns) {
+  ScriptedConsole con({"y", "n"});
+  EvalData d = sampleEvalData();
+  d.baseName = "C:\\EVAL\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\MYDATA";
+  runUntilSpent([&] { static_cast<void>(storeEvalData(con, d)); });
+  const std::string at22(21, ' ');
+  EXPECT_EQ(con.screen().rowTrimmed(17),
+            at22 + "EVAL data is stored in C:\\EVAL\\INTERLABORATORY-STUDIES\\");
+  EXPECT_EQ(con.screen().rowTrimmed(18), at22 + "COPPER-IN-STEEL\\MYDATA.DTM");
+  EXPECT_EQ(con.screen().rowTrimmed(19), at22 + "Touch any key to continue");
+  EXPECT_TRUE(con.memFiles().exists(d.baseName + ".DTM"));
 }
 
 TEST(StoreEvalData, FailedWriteSaysWhy) {

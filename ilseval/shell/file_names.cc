@@ -1,5 +1,6 @@
 #include "ilseval/shell/file_names.h"
 
+#include "common/kit/fold_text.h"
 #include "common/kit/listing.h"
 #include "common/kit/printout.h"
 #include "common/kit/prompts.h"
@@ -52,12 +53,13 @@ void listFiles(Console& con, const EvalData& d, const std::string& pattern) {
 
 void showFileProblem(Console& con, const std::string& headline, const std::string& reason,
                      const std::string& advice) {
+  // Both name a file, whose path may be longer than a row: each is folded from column 4.
   con.clear();
   con.locate(4, 4);
-  con.print(headline);
-  con.locate(6, 4);
-  con.print(reason);
+  printFolded(con, headline);
   con.newLine();
+  con.moveToColumn(4);
+  printFolded(con, reason);
   if (!advice.empty()) {
     con.newLine();
     con.moveToColumn(4);

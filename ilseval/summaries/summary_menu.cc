@@ -144,10 +144,9 @@ void showModelSummaries(Console& con, EvalData& d) {
 }
 
 Status printModelSummaries(Console& con, EvalData& d) {
-  // Told before the printer is readied, so no heading is printed for an empty summary.
-  if (toldNoConstants(con, d)) return Status::success();
+  // Started as every printout is; with no model calculated the heading is all it prints.
   startPrintout(con, d.evalTitle);
-  printModelSummaries(con.printer(), d);
+  if (!toldNoConstants(con, d)) printModelSummaries(con.printer(), d);
   return finishPrintout(con);
 }
 

@@ -307,14 +307,41 @@ TEST(PrintSummaries, OnlyCountedSectionsAndNoMinimumRows) {
   EXPECT_EQ(con.printed().bytes, expected);
 }
 
-TEST(PrintSummaries, NothingCalculatedPrintsNothing) {
+// With no model calculated the print starts as every printout does (the request to ready the
+// printer, the probe, the three heading lines), then says so on the screen and prints no more.
+TEST(PrintSummaries, NothingCalculatedStartsAsEveryPrintoutThenSaysSo) {
   EvalData d = allModels();
   d.constDone = d.relDone = d.genDone = false;
-  ScriptedConsole con;
-  EXPECT_THROW(printModelSummaries(con, d), ScriptEnded);
-  EXPECT_EQ(con.screen().rowTrimmed(10), at({{5, kNone}}));
-  EXPECT_EQ(con.printed().bytes, "");
-  EXPECT_EQ(con.printed().opens, 0);
+  {
+    ScriptedConsole con;
+    EXPECT_THROW(printModelSummaries(con, d), ScriptEnded);
+    EXPECT_EQ(con.screen().rowTrimmed(4),
+              "Turn the printer on and position at the top of the paper.");
+    EXPECT_EQ(con.screen().rowTrimmed(5), "Touch any key when ready.");
+    EXPECT_EQ(con.printed().bytes, "");
+  }
+  {
+    ScriptedConsole con({"x"});
+    EXPECT_THROW(printModelSummaries(con, d), ScriptEnded);
+    EXPECT_EQ(con.screen().rowTrimmed(4), "");
+    EXPECT_EQ(con.screen().rowTrimmed(10), at({{5, kNone}}));
+    EXPECT_EQ(con.printed().bytes, printHeading());
+  }
+  ScriptedConsole con({"x", "k"});
+  EXPECT_TRUE(printModelSummaries(con, d));
+  EXPECT_EQ(con.printed().bytes, printHeading());  // no summary, and no form feed
+  EXPECT_EQ(con.printed().opens, 1);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(con.screen().rowTrimmed(r), "") << r;
+}
+
+TEST(PrintSummaries, NothingCalculatedWithThePrinterNotReadyOffersItAgain) {
+  EvalData d = allModels();
+  d.constDone = d.relDone = d.genDone = false;
+  ScriptedConsole con({"x", "y", "k"});
+  con.printed().notReadyOpens = 1;
+  EXPECT_TRUE(printModelSummaries(con, d));
+  EXPECT_EQ(con.printed().opens, 2);
+  EXPECT_EQ(con.printed().bytes, printHeading());
 }
 
 }  // namespace
