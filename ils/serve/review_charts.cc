@@ -37,22 +37,31 @@ Rendered consistencySvg(const precision::Evaluation& evaluation, size_t material
   d.title = table.title;
   d.materials.push_back(table.materials[m.material]);
   std::vector<std::optional<double>> values;
+  std::vector<CellState> states;
   std::vector<BarMark> marks;
   for (const precision::Cell& c : m.cells) {
-    d.labs.push_back(static_cast<int>(c.laboratory) + 1);
+    d.labs.push_back(table.laboratories[c.laboratory]);
     const double v = h ? c.h : c.k;
     const int flag = h ? c.hFlag : c.kFlag;
     const bool none = c.excluded || isMissing(v) || flag < 0;
     values.push_back(none ? std::nullopt : std::optional<double>(v));
+    // An excluded cell or one without results has no data; one whose spread is nil has no
+    // value of h or k.
+    states.push_back(!none                              ? CellState::Value
+                     : c.excluded || c.n == 0 || isMissing(c.mean) ? CellState::Missing
+                                                                   : CellState::Undefined);
     marks.push_back(none ? BarMark::None : markOf(flag));
   }
   d.values.push_back(std::move(values));
+  d.states.push_back(std::move(states));
   d.marks.push_back(std::move(marks));
   const double critical = h ? m.hCritical2 : m.kCritical2;
   const double warning = h ? m.hCritical1 : m.kCritical1;
   d.critical.push_back(isMissing(critical) ? std::nullopt : std::optional<double>(critical));
-  if (!isMissing(critical) && !isMissing(warning) && critical > 0) {
-    d.warningFraction = warning / critical;
+  d.warning.push_back(isMissing(warning) ? std::nullopt : std::optional<double>(warning));
+  if (evaluation.options.critical == precision::CriticalSet::kIso) {
+    d.criticalLevel = "1 %";
+    d.warningLevel = "5 %";
   }
   // One material's bars on a picture of their own width (at most a landscape A4 page's, as the
   // report draws them), so a few laboratories do not sit in a corner of a wide page.
