@@ -89,7 +89,14 @@ Rendered levelSvg(const precision::Evaluation& evaluation) {
   d.hasMinSD = true;
   d.dataTransferred = true;
   calculateAllModels(d);
-  return renderLevelChart(levelChartData(d), ImageFormat::Svg, svgOptions());
+  // The EVAL data's minimum SDs are the evaluation's s_r here, and named so.
+  LevelChartData chart = levelChartData(d);
+  auto rename = [](std::string& label) {
+    if (label.rfind("s(min)", 0) == 0) label.replace(0, 6, "s(r)");
+  };
+  for (LevelSeries& s : chart.series) rename(s.label);
+  for (LevelModelLine& m : chart.models) rename(m.label);
+  return renderLevelChart(chart, ImageFormat::Svg, svgOptions());
 }
 
 }  // namespace ils::cli

@@ -114,8 +114,7 @@ void appendVerdict(std::string& out, const ResultTable& table, const char* name,
   out += name;
   out += "</span>: ";
   if (!t.evaluated) {
-    out += "not applied";
-    if (!t.note.empty()) out += " (" + htmlText(t.note) + ")";
+    out += t.note.empty() ? std::string("not applied") : htmlText(t.note);
     out += "</li>\n";
     return;
   }
