@@ -20,7 +20,8 @@ for ((p = 1; p <= pages; p++)); do
 done
 "$ils" plot docs/example/WAXES --chart h -o docs/images/h-plot.png --force >/dev/null
 
-cp docs/example/serve-exclusions.csv "$tmp/exclusions.csv"
+printf 'laboratory,material,replicate,reason\nFoxtrot,Light oil,,sample container leaked\n' \
+  >"$tmp/exclusions.csv"
 "$ils" serve docs/example/WAXES --exclusions "$tmp/exclusions.csv" >"$tmp/url" &
 serve=$!
 for _ in $(seq 100); do

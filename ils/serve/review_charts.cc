@@ -67,7 +67,7 @@ Rendered consistencySvg(const precision::Evaluation& evaluation, size_t material
   // report draws them), so a few laboratories do not sit in a corner of a wide page.
   ChartOptions options = svgOptions();
   const double full = options.page.width;
-  options.page.width = std::clamp(80.0 + 24.0 * static_cast<double>(m.cells.size()), 420.0, full);
+  options.page.width = std::clamp(80.0 + 24.0 * static_cast<double>(m.cells.size()), 600.0, full);
   options.page.height = 320;
   return renderConsistencyChart(d, ChartGrouping::ByMaterial, ImageFormat::Svg, options);
 }

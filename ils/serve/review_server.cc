@@ -1,6 +1,7 @@
 #include "ils/serve/review_server.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "ils/evaluation_output.h"
 #include "ils/json_text.h"
 #include "ils/serve/exclusion_request.h"
 #include "ils/serve/page_assets.h"
@@ -123,6 +125,12 @@ struct ReviewServer::Impl {
 ReviewServer::ReviewServer(ReviewState& state) : impl_(std::make_unique<Impl>(state)) {
   httplib::Server& http = impl_->http;
   ReviewState& st = impl_->state;
+  // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a second
+  // server take the same port and share its requests instead of being refused.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_payload_max_length(kMaxRequestBody);
   http.set_keep_alive_timeout(2);
   http.set_read_timeout(5);
@@ -201,6 +209,10 @@ ReviewServer::ReviewServer(ReviewState& state) : impl_(std::make_unique<Impl>(st
     Rendered svg = st.read([](const ReviewView& v) { return levelSvg(v.evaluation); });
     if (!svg) return answerError(res, 500, svg.message());
     res.set_content(*svg, "image/svg+xml");
+  });
+  http.Get("/api/evaluation", [&st](const httplib::Request&, httplib::Response& res) {
+    res.set_content(st.read([](const ReviewView& v) { return evaluationJson(v.evaluation); }),
+                    "application/json");
   });
   http.Get("/api/revision", [&st](const httplib::Request&, httplib::Response& res) {
     const uint64_t revision = st.read([](const ReviewView& v) { return v.revision; });
