@@ -15,6 +15,7 @@
 #include "ils/eval_output.h"
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_output.h"
+#include "ils/json_text.h"
 #include "ils/results_input.h"
 #include "ils/study_input.h"
 #include "ils/table_input.h"
@@ -39,11 +40,16 @@ bool hasExclusions(const EvaluationRequest& r) {
 // Whether `input` names a study whose results are stored (a .DTA file beside its .ADM).
 bool studyHasResults(CommandIo& io, const std::string& input) {
   Study s;
-  return loadStudyFiles(io.files, input, s).ok() && s.dataEntered;
+  return loadStudyFiles(io.files, input, s, &io.err).ok() && s.dataEntered;
 }
 
-// The EVAL data of `input` and the lines that say where its figures came from.
-Status evalData(const EvalOptions& o, CommandIo& io, EvalData& d, std::string& origin) {
+// Where the figures came from, for the outputs: lines after the text, members of the JSON.
+struct Origin {
+  std::string text, json;
+};
+
+// The EVAL data of `input` and where its figures came from.
+Status evalData(const EvalOptions& o, CommandIo& io, EvalData& d, Origin& origin) {
   const std::string ext = inputExtension(o.input);
   const bool fromResults = isTablePath(o.input) || ((ext.empty() || ext == ".ADM" || ext == ".DTA") &&
                                              studyHasResults(io, o.input));
@@ -61,12 +67,26 @@ Status evalData(const EvalOptions& o, CommandIo& io, EvalData& d, std::string& o
   auto data = evalDataOf(e);
   if (!data) return data.status();
   d = std::move(*data);
-  origin = "Means, s(R) and s(r) (as the minimum SD) evaluated from " + e.table->source;
-  if (!e.options.exclusions.empty()) {
-    origin += "; exclusions:";
-    for (size_t i = 0; i < e.options.exclusions.size(); ++i)
-      origin += "\n  [" + std::to_string(i + 1) + "] " + exclusionText(e.options.exclusions[i]);
+  origin.text = "Means, s(R) and s(r) (as the minimum SD) evaluated from " + e.table->source;
+  origin.json = "\"source\":";
+  appendJsonText(origin.json, e.table->source);
+  origin.json += ",\"exclusions\":[";
+  if (!e.options.exclusions.empty()) origin.text += "; exclusions:";
+  for (size_t i = 0; i < e.options.exclusions.size(); ++i) {
+    const precision::Exclusion& x = e.options.exclusions[i];
+    origin.text += "\n  [" + std::to_string(i + 1) + "] " + exclusionText(x);
+    origin.json += (i ? ",{\"number\":" : "{\"number\":") + std::to_string(i + 1) + ",\"laboratory\":";
+    appendJsonText(origin.json, x.laboratory);
+    for (const auto& [key, value] : {std::pair{"material", &x.material}, {"replicate", &x.replicate}}) {
+      origin.json += std::string(",\"") + key + "\":";
+      if (value->empty()) origin.json += "null";
+      else appendJsonText(origin.json, *value);
+    }
+    origin.json += ",\"reason\":";
+    appendJsonText(origin.json, x.reason);
+    origin.json += '}';
   }
+  origin.json += ']';
   return Status::success();
 }
 
@@ -89,7 +109,7 @@ void runEval(const EvalOptions& o, CommandIo& io) {
     storeFile = *name;
   }
   EvalData d;
-  std::string origin;
+  Origin origin;
   if (Status st = evalData(o, io, d, origin); !st) {
     io.fail(st);
     return;
@@ -106,13 +126,13 @@ void runEval(const EvalOptions& o, CommandIo& io) {
   }
   calculateAllModels(d);
   if (o.format == "json") {
-    writeEvalJson(io.out, d);
+    writeEvalJson(io.out, d, origin.json);
   } else {
     if (!writeEvalText(io.out, d, reportDate())) {
       io.fail("could not write the model results to standard output");
       return;
     }
-    if (!origin.empty()) io.out << "\n" << origin << "\n";
+    if (!origin.text.empty()) io.out << "\n" << origin.text << "\n";
   }
   io.out.flush();
   if (!io.out) io.fail("could not write the model results to standard output");
