@@ -58,6 +58,8 @@ class Codes {
     fresh = false;
     if (last_ < names.size() && sameText(names[last_], text)) return last_;
     if (last_ + 1 < names.size() && sameText(names[last_ + 1], text)) return ++last_;
+    // Replicate labels start again at the first.
+    if (!names.empty() && sameText(names[0], text)) return last_ = 0;
     return find(text, fresh);
   }
   std::vector<std::string> names;
@@ -245,6 +247,7 @@ class TableBuilder {
     }
     layout_ = std::move(*found);
     headerLine_ = r.line;
+    positional_ = !layout_->replicate && names_.wide != WideLayout::kReplicate;
     if (!layout_->ignored.empty()) {
       notes_ << "ils: " << placeOf(origin_, r.line) << ": "
              << (layout_->ignored.size() == 1 ? "column ignored: " : "columns ignored: ")
@@ -270,15 +273,24 @@ class TableBuilder {
   }
 
   // A code read from column `i`: refused when empty or not a code.
-  bool code(const TableRow& r, size_t i, const char* what, Codes& codes, uint32_t& index) {
+  [[gnu::always_inline]] bool code(const TableRow& r, size_t i, const char* what, Codes& codes,
+                                   uint32_t& index) {
     const std::string_view t = field(r, i);
-    if (t.empty()) return refuse(r, i, std::string("no ") + what);
+    if (t.empty()) [[unlikely]]
+      return noCode(r, i, what);
     bool fresh = false;
     index = codes.of(t, fresh);
-    if (fresh) {
-      const std::string why = codeProblem(t);
-      if (!why.empty()) return refuse(r, i, std::string(what) + " " + quotedField(t) + " " + why);
-    }
+    if (fresh) [[unlikely]]
+      return checkCode(r, i, what, t);
+    return true;
+  }
+  [[gnu::cold]] [[gnu::noinline]] bool noCode(const TableRow& r, size_t i, const char* what) {
+    return refuse(r, i, std::string("no ") + what);
+  }
+  [[gnu::noinline]] bool checkCode(const TableRow& r, size_t i, const char* what,
+                                   std::string_view t) {
+    const std::string why = codeProblem(t);
+    if (!why.empty()) return refuse(r, i, std::string(what) + " " + quotedField(t) + " " + why);
     return true;
   }
 
@@ -286,13 +298,13 @@ class TableBuilder {
     return i < r.fields.size() ? trimField(r.fields[i]) : std::string_view();
   }
 
-  bool dataRow(const TableRow& r) {
-    const TableLayout& lay = *layout_;
+  // A row that may be blank (its laboratory field is empty) or holds fields past the header.
+  [[gnu::noinline]] bool unusualRow(const TableRow& r, bool& blank) {
     const size_t count = r.fields.size();
-    bool blank = true;
+    blank = true;
     for (size_t i = 0; i < count && blank; ++i) blank = trimField(r.fields[i]).empty();
     if (blank) return true;
-    for (size_t i = lay.width; i < count; ++i) {
+    for (size_t i = layout_->width; i < count; ++i) {
       if (!trimField(r.fields[i]).empty()) {
         std::string why = "a value in a column without a header";
         if (origin_.sheet.empty() && delimiterIsComma_) {
@@ -301,8 +313,26 @@ class TableBuilder {
         return refuse(r, i, why);
       }
     }
+    return true;
+  }
+
+  [[gnu::cold]] [[gnu::noinline]] bool rareRow(const TableRow& r) {
     if (rowCount_ >= kMaxRows) return refuse(r, 0, "more results than a table may hold");
-    if (rowCount_ == kEstimateAfter && !text_.empty()) reserveRows(r);
+    reserveRows(r);
+    return true;
+  }
+
+  bool dataRow(const TableRow& r) {
+    const TableLayout& lay = *layout_;
+    const size_t count = r.fields.size();
+    if (count != lay.width || field(r, lay.lab).empty()) [[unlikely]] {
+      bool blank = false;
+      if (!unusualRow(r, blank)) return false;
+      if (blank) return true;
+    }
+    if (rowCount_ == kEstimateAfter || rowCount_ >= kMaxRows) [[unlikely]] {
+      if (!rareRow(r)) return false;
+    }
     Building* b;
     if (lay.analyte) {
       const std::string_view a = field(r, *lay.analyte);
@@ -367,34 +397,17 @@ class TableBuilder {
 
   // The result in column `col` of row `r` for the cell (lab, mat), replicate `rep` (or the
   // next one of the cell without a replicate column).
-  bool result(const TableRow& r, Building& b, uint32_t lab, uint32_t mat, uint32_t rep,
-              uint8_t dup, size_t col) {
+  [[gnu::always_inline]] bool result(const TableRow& r, Building& b, uint32_t lab, uint32_t mat,
+                                     uint32_t rep, uint8_t dup, size_t col) {
     const std::string_view t = field(r, col);
-    double v = precision::kMissing;
-    if (!isMissingText(t)) {
-      if (const char* convention = censoredConventionOf(t)) {
-        if (options_.censored != "missing") {
-          return refuse(r, col, "value " + quotedField(t) + " is censored: " + convention +
-                                    "; the evaluation takes measured values only (give "
-                                    "--censored missing to leave such values out)");
-        }
-        if (censoredNamed_ < kCensoredNamed) {
-          ++censoredNamed_;
-          notes_ << "ils: " << placeOf(origin_, r.line, col) << ": censored value "
-                 << quotedField(t) << " left out\n";
-        } else {
-          ++censoredMore_;
-        }
-      } else if (!number(r, col, t, v)) {
-        return false;
-      }
+    double v;
+    // Most values are plain decimals, read at once; any other text takes the full path.
+    if (decimal_ == 0 || !plainDecimalNumber(t.data(), t.data() + t.size(), decimal_, v)) {
+      if (!anyValue(r, col, t, v)) return false;
+    } else if (v == kMissingMarker) [[unlikely]] {
+      v = precision::kMissing;
     }
-    if (!layout_->replicate && names_.wide != WideLayout::kReplicate) {
-      std::array<uint32_t, 3>& seen = b.positions[(uint64_t{lab} << 32) | mat];
-      const uint32_t position = ++seen[dup];
-      bool fresh = false;
-      rep = b.reps.of(std::to_string(position), fresh);
-    }
+    if (positional_) rep = position(b, lab, mat, dup);
     ResultRow row;
     row.laboratory = lab;
     row.material = mat;
@@ -404,18 +417,52 @@ class TableBuilder {
     row.line = static_cast<uint32_t>(r.line);
     b.table.rows.push_back(row);
     ++rowCount_;
-    if (keepWritten_) {
-      WrittenValue w;
-      w.text = std::string(t);
-      if (decimal_ == ',') std::replace(w.text.begin(), w.text.end(), ',', '.');
-      w.leftOff = col >= r.fields.size() && origin_.sheet.empty();
-      w.column = col;
-      b.written.push_back(std::move(w));
-    }
+    if (keepWritten_) [[unlikely]]
+      keepWritten(r, b, col, t);
     return true;
   }
 
-  bool number(const TableRow& r, size_t col, std::string_view t, double& v) {
+  // Without a replicate column: the next label of the cell.
+  [[gnu::noinline]] uint32_t position(Building& b, uint32_t lab, uint32_t mat, uint8_t dup) {
+    std::array<uint32_t, 3>& seen = b.positions[(uint64_t{lab} << 32) | mat];
+    const uint32_t position = ++seen[dup];
+    bool fresh = false;
+    return b.reps.of(std::to_string(position), fresh);
+  }
+
+  [[gnu::noinline]] void keepWritten(const TableRow& r, Building& b, size_t col,
+                                     std::string_view t) {
+    WrittenValue w;
+    w.text = std::string(t);
+    if (decimal_ == ',') std::replace(w.text.begin(), w.text.end(), ',', '.');
+    w.leftOff = col >= r.fields.size() && origin_.sheet.empty();
+    w.column = col;
+    b.written.push_back(std::move(w));
+  }
+
+  // Any value: missing, censored (refused, or missing with a note), or a number.
+  [[gnu::noinline]] bool anyValue(const TableRow& r, size_t col, std::string_view t, double& v) {
+    v = precision::kMissing;
+    if (isMissingText(t)) return true;
+    if (const char* convention = censoredConventionOf(t)) {
+      if (options_.censored != "missing") {
+        return refuse(r, col, "value " + quotedField(t) + " is censored: " + convention +
+                                  "; the evaluation takes measured values only (give "
+                                  "--censored missing to leave such values out)");
+      }
+      if (censoredNamed_ < kCensoredNamed) {
+        ++censoredNamed_;
+        notes_ << "ils: " << placeOf(origin_, r.line, col) << ": censored value "
+               << quotedField(t) << " left out\n";
+      } else {
+        ++censoredMore_;
+      }
+      return true;
+    }
+    return number(r, col, t, v);
+  }
+
+  [[gnu::noinline]] bool number(const TableRow& r, size_t col, std::string_view t, double& v) {
     if (decimal_ == 0) {
       // Under a ';' or tab delimiter the first value with a decimal sign tells which it is.
       const bool comma = t.find(',') != std::string_view::npos;
@@ -538,7 +585,8 @@ class TableBuilder {
   // Room for the rows a large table will have, from the bytes the first rows took, so that the
   // rows are not copied as they grow nor held in twice the room they need.
   void reserveRows(const TableRow& r) {
-    if (tables_.size() != 1 || r.fields.empty()) return;
+    if (text_.empty() || rowCount_ != kEstimateAfter || tables_.size() != 1 || r.fields.empty())
+      return;
     const char* at = r.fields[0].data();
     if (at <= text_.data() || at > text_.data() + text_.size()) return;
     const double perRow = static_cast<double>(at - text_.data()) / static_cast<double>(rowCount_);
@@ -561,6 +609,7 @@ class TableBuilder {
  private:
   long decimalLine_ = 0;
   std::optional<TableLayout> layout_;
+  bool positional_ = false;  // replicates labelled by their place in the cell
   long headerLine_ = 0;
   long searched_ = 0;
   Status best_ = Status::success();
