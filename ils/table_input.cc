@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ils/progress.h"
 #include "ils/table_columns.h"
 #include "ils/table_text.h"
 #include "ils/table_values.h"
@@ -25,6 +26,10 @@ using precision::ResultTable;
 constexpr long kHeaderSearchRows = 20;
 // Censored values left out are named one by one up to this many, then counted.
 constexpr long kCensoredNamed = 20;
+// CSV tables are read in pieces of this size, so that a large one is never held whole.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+// A table this large shows a progress bar on a terminal.
+constexpr size_t kProgressBytes = size_t{8} << 20;
 // Rows index their codes in 32 bits.
 constexpr size_t kMaxRows = std::numeric_limits<uint32_t>::max() / 2;
 
@@ -294,7 +299,7 @@ class TableBuilder {
     return true;
   }
 
-  static std::string_view field(const TableRow& r, size_t i) {
+  [[gnu::always_inline]] static std::string_view field(const TableRow& r, size_t i) {
     return i < r.fields.size() ? trimField(r.fields[i]) : std::string_view();
   }
 
@@ -322,7 +327,7 @@ class TableBuilder {
     return true;
   }
 
-  bool dataRow(const TableRow& r) {
+  [[gnu::flatten]] bool dataRow(const TableRow& r) {
     const TableLayout& lay = *layout_;
     const size_t count = r.fields.size();
     if (count != lay.width || field(r, lay.lab).empty()) [[unlikely]] {
@@ -589,8 +594,9 @@ class TableBuilder {
       return;
     const char* at = r.fields[0].data();
     if (at <= text_.data() || at > text_.data() + text_.size()) return;
-    const double perRow = static_cast<double>(at - text_.data()) / static_cast<double>(rowCount_);
-    const double rows = static_cast<double>(text_.size()) / perRow * 1.02 + 16;
+    const double before = static_cast<double>(consumedBefore_ + static_cast<size_t>(at - text_.data()));
+    const double perRow = before / static_cast<double>(rowCount_);
+    const double rows = static_cast<double>(totalBytes_) / perRow * 1.02 + 16;
     if (rows < static_cast<double>(kMaxRows)) tables_.front().table.rows.reserve(static_cast<size_t>(rows));
   }
   static constexpr size_t kEstimateAfter = 4096;
@@ -604,7 +610,11 @@ class TableBuilder {
  public:
   char decimal_;              // 0 until the first value with a decimal sign tells
   bool delimiterIsComma_ = false;
-  std::string_view text_;     // CSV: the whole text, whose size tells how many rows to expect
+  // CSV: the piece of text being read, the bytes before it and the whole table's, which tell
+  // how many rows to expect.
+  std::string_view text_;
+  size_t consumedBefore_ = 0;
+  size_t totalBytes_ = 0;
 
  private:
   long decimalLine_ = 0;
@@ -698,19 +708,132 @@ Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string
   TableBuilder builder(origin, options, names, notes, keepWritten, decimal);
   builder.delimiterIsComma_ = delimiter == ',';
   builder.text_ = utf8;
+  builder.totalBytes_ = utf8.size();
   const Status read =
       readCsv(utf8, fileName, [&](const TableRow& r) { return builder.row(r); }, delimiter);
   return builder.finish(read.ok(), read);
 }
 
+namespace {
+
+// Past the last line end of `text` that stands outside double quotes; 0 when there is none.
+size_t pieceEnd(std::string_view text) {
+  size_t end = 0, i = 0;
+  bool quoted = false;
+  while (i < text.size()) {
+    const void* q = std::memchr(text.data() + i, '"', text.size() - i);
+    const size_t j = q == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(q) - text.data());
+    if (!quoted) {
+      const void* lf = ::memrchr(text.data() + i, '\n', j - i);
+      if (lf != nullptr) end = static_cast<size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+    }
+    if (q == nullptr) break;
+    quoted = !quoted;
+    i = j + 1;
+  }
+  return end;
+}
+
+// A CSV table read from `file` in pieces, each ending at a line end outside double quotes.
+// UTF-16 text is read whole and converted.
+Result<ReadTables> readCsvPieces(FileReader& file, const std::string& fileName,
+                                 const TableOptions& options, std::ostream& notes,
+                                 ProgressBar* bar) {
+  ColumnNames names;
+  char delimiter = 0, decimal = 0;
+  if (Status ok = checkOptions(options, names, delimiter, decimal); !ok) return ok;
+  if (!options.sheet.empty()) {
+    return Status::badUsage("--sheet names a worksheet of an .xlsx file, not of " + fileName);
+  }
+  std::string buf;
+  size_t filled = 0;
+  bool atEnd = false;
+  // Reads until `want` more bytes are held or the file ends.
+  const auto fill = [&](size_t want) -> Status {
+    if (buf.size() < filled + want) buf.resize(filled + want);
+    while (want > 0 && !atEnd) {
+      const long got = file.read(buf.data() + filled, want);
+      if (got < 0) return Status::failure(fileName + ": cannot be read");
+      if (got == 0) atEnd = true;
+      filled += static_cast<size_t>(got);
+      want -= static_cast<size_t>(got);
+    }
+    return Status::success();
+  };
+  if (Status ok = fill(kPieceBytes); !ok) return ok;
+  const std::string_view head(buf.data(), filled);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+      head.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    while (!atEnd) {
+      if (Status ok = fill(kPieceBytes); !ok) return ok;
+    }
+    return readTablesFromBytes(std::string_view(buf.data(), filled), fileName, false, options,
+                               notes);
+  }
+  if (Result<std::optional<std::string>> text = tableTextAsUtf8(head, fileName); !text) {
+    return text.status();
+  }
+  if (delimiter == 0) {
+    delimiter = detectDelimiter(head);
+    if (delimiter != ',') {
+      notes << "ils: " << fileName << ": fields separated by "
+            << (delimiter == '\t' ? "tabs" : "\";\"") << " (give --delimiter to choose)\n";
+    }
+  }
+  if (decimal == 0 && delimiter == ',') decimal = '.';
+  TableOrigin origin{fileName, ""};
+  TableBuilder builder(origin, options, names, notes, false, decimal);
+  builder.delimiterIsComma_ = delimiter == ',';
+  builder.totalBytes_ = file.size();
+  const auto sink = [&](const TableRow& r) { return builder.row(r); };
+  long line = 1;
+  size_t consumed = 0;
+  for (;;) {
+    const size_t split = atEnd ? filled : pieceEnd(std::string_view(buf.data(), filled));
+    if (split == 0 && !atEnd) {  // one row longer than the piece: read on
+      if (Status ok = fill(kPieceBytes); !ok) return ok;
+      continue;
+    }
+    builder.text_ = std::string_view(buf.data(), split);
+    builder.consumedBefore_ = consumed;
+    const Status read = readCsv(builder.text_, fileName, sink, delimiter, line, &line);
+    if (!read) return builder.finish(false, read);
+    if (atEnd) break;
+    std::memmove(buf.data(), buf.data() + split, filled - split);
+    filled -= split;
+    consumed += split;
+    if (bar != nullptr && file.size() > 0) {
+      bar->show(static_cast<double>(consumed) / static_cast<double>(file.size()));
+    }
+    if (Status ok = fill(kPieceBytes); !ok) return ok;
+  }
+  return builder.finish(true, Status::success());
+}
+
+}  // namespace
+
 Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
                                                              const std::string& path,
                                                              const TableOptions& options) {
   const std::string name = leafName(path);
-  const std::optional<std::string> bytes = io.files.read(path);
-  if (!bytes) return Status::failure(name + ": cannot be read");
-  Result<ReadTables> read =
-      readTablesFromBytes(*bytes, name, lowerExtension(path) == "xlsx", options, io.err);
+  // Messages name the file without its directories.
+  const auto named = [&](const Status& st) {
+    std::string m = st.message();
+    if (m.rfind(path, 0) == 0) m = name + m.substr(path.size());
+    return Status::failure(std::move(m), st.kind());
+  };
+  Result<ReadTables> read = Status::failure("");
+  if (lowerExtension(path) == "xlsx") {
+    Result<std::string> bytes = io.files.readFile(path);
+    if (!bytes) return named(bytes.status());
+    read = readTablesFromBytes(*bytes, name, true, options, io.err);
+  } else {
+    Result<std::unique_ptr<FileReader>> file = io.files.openFile(path);
+    if (!file) return named(file.status());
+    std::optional<ProgressBar> bar;
+    if (io.errIsTerminal && (*file)->size() >= kProgressBytes) bar.emplace(io.err, "reading " + name);
+    read = readCsvPieces(**file, name, options, io.err, bar ? &*bar : nullptr);
+  }
   if (!read) return read.status();
   return std::move(read->tables);
 }

@@ -105,9 +105,12 @@ long lineBreaks(const char* p, const char* end) {
 
 class CsvParser {
  public:
-  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter)
+  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter,
+            long firstLine)
       : p_(bytes.data()), end_(bytes.data() + bytes.size()), name_(fileName), sink_(sink),
-        delimiter_(delimiter), fields_(8) {}
+        delimiter_(delimiter), line_(firstLine), fields_(8) {}
+
+  long line() const { return line_; }
 
   // The outcome of run(): the message of a malformed row, or an empty one when the sink stopped.
   Status outcome(bool ok) { return ok ? Status::success() : Status::failure(std::move(error_)); }
@@ -235,7 +238,7 @@ class CsvParser {
   RowSink sink_;
   char delimiter_;
   std::string error_;
-  long line_ = 1;
+  long line_;
   std::vector<std::string_view> fields_;  // the first fields of a row; grown, never shrunk
   std::string scratch_;
   std::vector<Unescaped> unescaped_;
@@ -243,9 +246,11 @@ class CsvParser {
 
 }  // namespace
 
-Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter) {
-  CsvParser parser(bytes, fileName, sink, delimiter);
+Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter,
+               long firstLine, long* nextLine) {
+  CsvParser parser(bytes, fileName, sink, delimiter, firstLine);
   const bool ok = parser.run();
+  if (nextLine != nullptr) *nextLine = parser.line();
   return parser.outcome(ok);
 }
 

@@ -20,8 +20,11 @@ namespace ils {
 // Fails on malformed input with a message naming the line, for example
 // `results.csv:17: a double quote inside a field that does not start with one`, or when the
 // sink returned false (then the message is empty: the sink says what was wrong).
+// A table read in pieces is handed over piece by piece, each ending at a line end outside
+// double quotes: `firstLine` is the line the piece starts on, and `nextLine`, when given, is
+// set to the line after the piece.
 Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink,
-               char delimiter = ',');
+               char delimiter = ',', long firstLine = 1, long* nextLine = nullptr);
 
 // readCsv over the file at `path`, mapped into memory rather than copied; `fileName` is the
 // name used in messages. A file that cannot be opened or mapped is an error naming it.
