@@ -26,8 +26,6 @@ using precision::ResultTable;
 constexpr long kHeaderSearchRows = 20;
 // Censored values left out are named one by one up to this many, then counted.
 constexpr long kCensoredNamed = 20;
-// CSV tables are read in pieces of this size, so that a large one is never held whole.
-constexpr size_t kPieceBytes = size_t{1} << 20;
 // A table this large shows a progress bar on a terminal.
 constexpr size_t kProgressBytes = size_t{8} << 20;
 // Rows index their codes in 32 bits.
@@ -263,7 +261,9 @@ class TableBuilder {
         return fail(Status::badUsage("--only picks an analyte, and " + origin_.file +
                                      " has no analyte column (name it with --analyte)"));
       }
-      newTable("");
+      Building& b = newTable("");
+      const size_t perLine = names_.wide == WideLayout::kNone ? 1 : layout_->wideColumns.size();
+      if (expectedLines_ > 0) b.table.rows.reserve(expectedLines_ * perLine + 16);
     }
     return true;
   }
@@ -321,11 +321,6 @@ class TableBuilder {
     return true;
   }
 
-  [[gnu::cold]] [[gnu::noinline]] bool rareRow(const TableRow& r) {
-    if (rowCount_ >= kMaxRows) return refuse(r, 0, "more results than a table may hold");
-    reserveRows(r);
-    return true;
-  }
 
   [[gnu::flatten]] bool dataRow(const TableRow& r) {
     const TableLayout& lay = *layout_;
@@ -335,9 +330,8 @@ class TableBuilder {
       if (!unusualRow(r, blank)) return false;
       if (blank) return true;
     }
-    if (rowCount_ == kEstimateAfter || rowCount_ >= kMaxRows) [[unlikely]] {
-      if (!rareRow(r)) return false;
-    }
+    if (rowCount_ >= kMaxRows) [[unlikely]]
+      return refuse(r, 0, "more results than a table may hold");
     Building* b;
     if (lay.analyte) {
       const std::string_view a = field(r, *lay.analyte);
@@ -587,19 +581,6 @@ class TableBuilder {
                            placeOf(origin_, t.rows[first].line) + ")");
   }
 
-  // Room for the rows a large table will have, from the bytes the first rows took, so that the
-  // rows are not copied as they grow nor held in twice the room they need.
-  void reserveRows(const TableRow& r) {
-    if (text_.empty() || rowCount_ != kEstimateAfter || tables_.size() != 1 || r.fields.empty())
-      return;
-    const char* at = r.fields[0].data();
-    if (at <= text_.data() || at > text_.data() + text_.size()) return;
-    const double before = static_cast<double>(consumedBefore_ + static_cast<size_t>(at - text_.data()));
-    const double perRow = before / static_cast<double>(rowCount_);
-    const double rows = static_cast<double>(totalBytes_) / perRow * 1.02 + 16;
-    if (rows < static_cast<double>(kMaxRows)) tables_.front().table.rows.reserve(static_cast<size_t>(rows));
-  }
-  static constexpr size_t kEstimateAfter = 4096;
 
   const TableOrigin& origin_;
   const TableOptions& options_;
@@ -610,11 +591,9 @@ class TableBuilder {
  public:
   char decimal_;              // 0 until the first value with a decimal sign tells
   bool delimiterIsComma_ = false;
-  // CSV: the piece of text being read, the bytes before it and the whole table's, which tell
-  // how many rows to expect.
-  std::string_view text_;
-  size_t consumedBefore_ = 0;
-  size_t totalBytes_ = 0;
+  // CSV: about how many lines the table has, from the size of its first lines, so that the
+  // rows of a large one are not copied as they grow nor held in twice the room they need.
+  size_t expectedLines_ = 0;
 
  private:
   long decimalLine_ = 0;
@@ -707,8 +686,6 @@ Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string
   if (decimal == 0 && delimiter == ',') decimal = '.';
   TableBuilder builder(origin, options, names, notes, keepWritten, decimal);
   builder.delimiterIsComma_ = delimiter == ',';
-  builder.text_ = utf8;
-  builder.totalBytes_ = utf8.size();
   const Status read =
       readCsv(utf8, fileName, [&](const TableRow& r) { return builder.row(r); }, delimiter);
   return builder.finish(read.ok(), read);
@@ -716,65 +693,50 @@ Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string
 
 namespace {
 
-// Past the last line end of `text` that stands outside double quotes; 0 when there is none.
-size_t pieceEnd(std::string_view text) {
-  size_t end = 0, i = 0;
-  bool quoted = false;
-  while (i < text.size()) {
-    const void* q = std::memchr(text.data() + i, '"', text.size() - i);
-    const size_t j = q == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(q) - text.data());
-    if (!quoted) {
-      const void* lf = ::memrchr(text.data() + i, '\n', j - i);
-      if (lf != nullptr) end = static_cast<size_t>(static_cast<const char*>(lf) - text.data()) + 1;
-    }
-    if (q == nullptr) break;
-    quoted = !quoted;
-    i = j + 1;
-  }
-  return end;
-}
-
-// A CSV table read from `file` in pieces, each ending at a line end outside double quotes.
-// UTF-16 text is read whole and converted.
-Result<ReadTables> readCsvPieces(FileReader& file, const std::string& fileName,
-                                 const TableOptions& options, std::ostream& notes,
-                                 ProgressBar* bar) {
+// A CSV table read from `file` piece by piece (ils/tabular/csv_reader.h), its encoding and
+// delimiter told from its first bytes. UTF-16 text is read whole and converted.
+Result<ReadTables> readCsvTable(FileReader& file, const std::string& fileName,
+                                const TableOptions& options, std::ostream& notes,
+                                ProgressBar* bar) {
   ColumnNames names;
   char delimiter = 0, decimal = 0;
   if (Status ok = checkOptions(options, names, delimiter, decimal); !ok) return ok;
   if (!options.sheet.empty()) {
     return Status::badUsage("--sheet names a worksheet of an .xlsx file, not of " + fileName);
   }
-  std::string buf;
-  size_t filled = 0;
+  // The first bytes, up to 64 KiB.
+  std::string head(std::min<size_t>(file.size(), size_t{64} << 10) + 1, '\0');
+  size_t held = 0;
   bool atEnd = false;
-  // Reads until `want` more bytes are held or the file ends.
-  const auto fill = [&](size_t want) -> Status {
-    if (buf.size() < filled + want) buf.resize(filled + want);
-    while (want > 0 && !atEnd) {
-      const long got = file.read(buf.data() + filled, want);
+  const auto readInto = [&](std::string& buf, size_t& at) -> Status {
+    while (at < buf.size()) {
+      const long got = file.read(buf.data() + at, buf.size() - at);
       if (got < 0) return Status::failure(fileName + ": cannot be read");
-      if (got == 0) atEnd = true;
-      filled += static_cast<size_t>(got);
-      want -= static_cast<size_t>(got);
+      if (got == 0) {
+        atEnd = true;
+        break;
+      }
+      at += static_cast<size_t>(got);
     }
     return Status::success();
   };
-  if (Status ok = fill(kPieceBytes); !ok) return ok;
-  const std::string_view head(buf.data(), filled);
-  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
-      head.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+  if (Status ok = readInto(head, held); !ok) return ok;
+  const std::string_view first(head.data(), held);
+  if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF") ||
+      first.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    head.resize(std::max(file.size(), held) + 1);
     while (!atEnd) {
-      if (Status ok = fill(kPieceBytes); !ok) return ok;
+      if (Status ok = readInto(head, held); !ok) return ok;
+      if (!atEnd) head.resize(2 * head.size());
     }
-    return readTablesFromBytes(std::string_view(buf.data(), filled), fileName, false, options,
+    return readTablesFromBytes(std::string_view(head.data(), held), fileName, false, options,
                                notes);
   }
-  if (Result<std::optional<std::string>> text = tableTextAsUtf8(head, fileName); !text) {
+  if (Result<std::optional<std::string>> text = tableTextAsUtf8(first, fileName); !text) {
     return text.status();
   }
   if (delimiter == 0) {
-    delimiter = detectDelimiter(head);
+    delimiter = detectDelimiter(first);
     if (delimiter != ',') {
       notes << "ils: " << fileName << ": fields separated by "
             << (delimiter == '\t' ? "tabs" : "\";\"") << " (give --delimiter to choose)\n";
@@ -784,30 +746,29 @@ Result<ReadTables> readCsvPieces(FileReader& file, const std::string& fileName,
   TableOrigin origin{fileName, ""};
   TableBuilder builder(origin, options, names, notes, false, decimal);
   builder.delimiterIsComma_ = delimiter == ',';
-  builder.totalBytes_ = file.size();
-  const auto sink = [&](const TableRow& r) { return builder.row(r); };
-  long line = 1;
-  size_t consumed = 0;
-  for (;;) {
-    const size_t split = atEnd ? filled : pieceEnd(std::string_view(buf.data(), filled));
-    if (split == 0 && !atEnd) {  // one row longer than the piece: read on
-      if (Status ok = fill(kPieceBytes); !ok) return ok;
-      continue;
-    }
-    builder.text_ = std::string_view(buf.data(), split);
-    builder.consumedBefore_ = consumed;
-    const Status read = readCsv(builder.text_, fileName, sink, delimiter, line, &line);
-    if (!read) return builder.finish(false, read);
-    if (atEnd) break;
-    std::memmove(buf.data(), buf.data() + split, filled - split);
-    filled -= split;
-    consumed += split;
-    if (bar != nullptr && file.size() > 0) {
-      bar->show(static_cast<double>(consumed) / static_cast<double>(file.size()));
-    }
-    if (Status ok = fill(kPieceBytes); !ok) return ok;
+  const size_t lines = static_cast<size_t>(std::count(first.begin(), first.end(), '\n'));
+  if (lines > 0 && held > 0) {
+    builder.expectedLines_ = static_cast<size_t>(
+        static_cast<double>(file.size()) / (static_cast<double>(held) / lines) * 1.02);
   }
-  return builder.finish(true, Status::success());
+  // The first bytes, then the rest of the file.
+  size_t served = 0;
+  const auto source = [&](char* buf, size_t n) -> long {
+    if (served < held) {
+      const size_t k = std::min(n, held - served);
+      std::memcpy(buf, head.data() + served, k);
+      served += k;
+      return static_cast<long>(k);
+    }
+    if (atEnd) return 0;
+    return file.read(buf, n);
+  };
+  std::function<void(double)> progress;
+  if (bar != nullptr) progress = [bar](double f) { bar->show(f); };
+  const Status read = readCsvPieces(
+      source, file.size(), fileName, [&](const TableRow& r) { return builder.row(r); },
+      delimiter, progress);
+  return builder.finish(read.ok(), read);
 }
 
 }  // namespace
@@ -832,7 +793,7 @@ Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
     if (!file) return named(file.status());
     std::optional<ProgressBar> bar;
     if (io.errIsTerminal && (*file)->size() >= kProgressBytes) bar.emplace(io.err, "reading " + name);
-    read = readCsvPieces(**file, name, options, io.err, bar ? &*bar : nullptr);
+    read = readCsvTable(**file, name, options, io.err, bar ? &*bar : nullptr);
   }
   if (!read) return read.status();
   return std::move(read->tables);

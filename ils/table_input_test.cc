@@ -373,6 +373,9 @@ TEST(TableInput, ReadThroughTheFileSystem) {
   ASSERT_TRUE(t.ok()) << t.message();
   EXPECT_EQ((*t)[0].title, "r.csv");
   EXPECT_EQ(readResultTables(io, "dir/none.csv", {}).message(), "none.csv: no such file");
+  files.putSpecial("dir/fifo.csv", FileKind::kOther);
+  EXPECT_EQ(readResultTables(io, "dir/fifo.csv", {}).message(),
+            "fifo.csv: is not a regular file (a FIFO, device or socket)");
 }
 
 // A table larger than the pieces it is read in, whose quoted fields hold line ends, some of
