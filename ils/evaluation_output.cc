@@ -208,76 +208,11 @@ std::string percentText(double v) { return given(v) ? fixed(v, 2) + " %" : "-"; 
 
 // ---- JSON ----
 
-class Json {
- public:
-  std::string out;
-  void key(const char* k) {
-    comma();
-    out += '"';
-    out += k;
-    out += "\":";
-    fresh_ = true;
-  }
-  void num(const char* k, double v) {
-    key(k);
-    appendJsonNumber(out, given(v) ? std::optional<double>(v) : std::nullopt);
-    fresh_ = false;
-  }
-  void integer(const char* k, long v) {
-    key(k);
-    out += std::to_string(v);
-    fresh_ = false;
-  }
-  void text(const char* k, const std::string& v) {
-    key(k);
-    appendJsonText(out, v);
-    fresh_ = false;
-  }
-  void textOrNull(const char* k, const std::string& v) {
-    if (v.empty()) {
-      key(k);
-      out += "null";
-      fresh_ = false;
-    } else {
-      text(k, v);
-    }
-  }
-  void boolean(const char* k, bool v) {
-    key(k);
-    out += v ? "true" : "false";
-    fresh_ = false;
-  }
-  void open(char c) {
-    comma();
-    out += c;
-    fresh_ = true;
-  }
-  void close(char c) {
-    out += c;
-    fresh_ = false;
-  }
-  void element(const std::string& v) {
-    comma();
-    appendJsonText(out, v);
-    fresh_ = false;
-  }
-  void elementNumber(double v) {
-    comma();
-    appendJsonNumber(out, given(v) ? std::optional<double>(v) : std::nullopt);
-    fresh_ = false;
-  }
-
- private:
-  void comma() {
-    if (!fresh_ && !out.empty()) out += ',';
-    fresh_ = false;
-  }
-  bool fresh_ = true;
-};
+using Json = JsonWriter;
 
 void jsonTest(Json& j, const Evaluation& e, const TestOutcome& t) {
   j.open('{');
-  j.boolean("evaluated", t.evaluated);
+  j.flag("evaluated", t.evaluated);
   j.key("laboratories");
   j.open('[');
   for (uint32_t l : t.laboratories) j.element(labCode(e, l));
@@ -550,7 +485,8 @@ XlsxSheet summarySheet(const Evaluation& e) {
 }
 
 std::string evaluationJson(const Evaluation& e) {
-  Json j;
+  std::string out;
+  Json j(out);
   j.open('{');
   j.text("title", e.table->title);
   j.text("source", e.table->source);
@@ -640,7 +576,7 @@ std::string evaluationJson(const Evaluation& e) {
       j.num("k", c.k);
       j.num("h_flag", c.hFlag >= 0 ? c.hFlag : precision::kMissing);
       j.num("k_flag", c.kFlag >= 0 ? c.kFlag : precision::kMissing);
-      j.boolean("excluded", c.excluded);
+      j.flag("excluded", c.excluded);
       jsonIndices(j, "exclusions", c.exclusions);
       j.key("removed");
       j.open('[');
@@ -658,7 +594,7 @@ std::string evaluationJson(const Evaluation& e) {
   }
   j.close(']');
   j.close('}');
-  return j.out + "\n";
+  return out + "\n";
 }
 
 }  // namespace ils::cli
