@@ -102,5 +102,7 @@ class JsonWriter {
 // quoted as appendCsvText does, numbers in the shortest form that reads back, empty cells
 // empty.
 std::string csvOf(const XlsxSheet& t);
+// One row of such a table, its line end included.
+void appendCsvRow(std::string& out, const std::vector<XlsxCell>& row);
 
 }  // namespace ils::cli
