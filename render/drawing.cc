@@ -68,6 +68,32 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double s
   g_object_unref(layout);
 }
 
+TextMeasure::TextMeasure()
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), cr_(cairo_create(surface_)) {}
+
+TextMeasure::~TextMeasure() {
+  for (const Kept& k : layouts_) g_object_unref(static_cast<PangoLayout*>(k.layout));
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+double TextMeasure::width(const std::string& text, double size, bool bold) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return 0;
+  PangoLayout* layout = nullptr;
+  for (const Kept& k : layouts_) {
+    if (k.size == size && k.bold == bold) layout = static_cast<PangoLayout*>(k.layout);
+  }
+  if (layout == nullptr) {
+    layout = makeLayout(cr_, text, size, bold);
+    layouts_.push_back({size, bold, layout});
+  } else {
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  }
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
 void setRgb(cairo_t* cr, int r, int g, int b) {
   cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
 }
