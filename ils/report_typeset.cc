@@ -188,7 +188,8 @@ void addTitlePage(TypesetDocument& doc, const TypesetReportInput& in) {
     double y = b.y + b.h * 0.22;
     drawText(cr, "Interlaboratory study of the precision of a test method", b.x, y, 12);
     y += 26;
-    drawText(cr, title, b.x, y, 20, Align::Left, false, true);
+    const double size = std::min(20.0, 20.0 * b.w / std::max(1.0, measureText(title, 20, true)));
+    drawText(cr, title, b.x, y, size, Align::Left, false, true);
     y += 56;
     for (const auto& [name, value] : facts) {
       drawText(cr, name, b.x, y, 10.5, Align::Left, false, true);
@@ -282,7 +283,7 @@ void addOutliers(TypesetDocument& doc, const Evaluation& e) {
   const auto [first, second] = levelNames(e.options.critical);
   doc.paragraph("C: Cochran's test of the cell variances; G: Grubbs' test of the cell means, "
                 "one laboratory; GG: Grubbs' test, two laboratories (made only where the "
-                "single test found no outlier); h and k: Mandel's statistics. "
+                "single test found no outlier); h and k: Mandel's statistics; a blank: no test flags the cell. "
                 "* straggler: Cochran and Grubbs at 5 %, h and k at " + first +
                     "; ** outlier: Cochran and Grubbs at 1 %, h and k at " + second + ". " +
                     kDash + ": no data; excl.: excluded.",
@@ -304,6 +305,7 @@ void addOutliers(TypesetDocument& doc, const Evaluation& e) {
   TableBlock f;
   f.size = 7.5;
   f.keyColumns = 2;
+  std::vector<std::string> notes;
   f.columns = {{"Material", ColumnAlign::Left}, {"Test", ColumnAlign::Left},
                {"Laboratories", ColumnAlign::Left}, {"Statistic", ColumnAlign::Decimal},
                {"5 %", ColumnAlign::Decimal},       {"1 %", ColumnAlign::Decimal},
@@ -316,8 +318,12 @@ void addOutliers(TypesetDocument& doc, const Evaluation& e) {
         {"Grubbs, two lowest", &s.doubleLow}};
     for (const auto& [name, t0] : tests) {
       if (!t0->evaluated) {
-        f.rows.push_back({materialCode(e, m), name, t0->note.empty() ? "not made" : t0->note, "",
-                          "", "", ""});
+        f.rows.push_back({materialCode(e, m), name, kDash, kDash, kDash, kDash,
+                          t0->note.empty() ? "not made" : "not made, see below"});
+        const std::string note = materialHeading(e, m) + ": " + t0->note;
+        if (!t0->note.empty() && std::find(notes.begin(), notes.end(), note) == notes.end()) {
+          notes.push_back(note);
+        }
         continue;
       }
       f.rows.push_back({materialCode(e, m), name, labsText(e, *t0), fixedText(t0->statistic, 4),
@@ -327,6 +333,7 @@ void addOutliers(TypesetDocument& doc, const Evaluation& e) {
     if (!f.rows.empty()) f.rulesAfter.push_back(f.rows.size() - 1);
   }
   doc.table(f);
+  for (const std::string& note : notes) doc.paragraph(note, 7.5);
 }
 
 void addCharts(TypesetDocument& doc, const TypesetReportInput& in) {
@@ -356,7 +363,7 @@ void addLevel(TypesetDocument& doc, const TypesetReportInput& in) {
   options.page = doc.bodyOf(true).page;
   options.frame = doc.bodyOf(true).body;
   auto data = std::make_shared<LevelChartData>(
-      levelChartData(*in.evaluation, in.eval, in.evalSource == "computed"));
+      levelChartData(*in.evaluation, in.eval, in.modelsFromEvaluation));
   auto layout = std::make_shared<LevelLayout>(layoutLevelChart(*data, options));
   doc.pages(1, true, [data, layout](cairo_t* cr, int, const ChartRect&) {
     drawLevelChart(cr, *data, *layout);
@@ -376,7 +383,7 @@ void addModels(TypesetDocument& doc, const TypesetReportInput& in) {
   doc.paragraph("Fitted to " + in.evalSource + ". Constant: s = a; relative: s = b m; general: "
                 "s = \u221a(a\u00b2 + (b m)\u00b2), fitted with respect to the level m.",
                 8.5);
-  const std::string minName = in.evalSource == "computed" ? "s_r" : "s(min)";
+  const std::string minName = in.modelsFromEvaluation ? "s_r" : "s(min)";
   TableBlock t;
   t.keyColumns = 1;
   t.columns = {{"Model", ColumnAlign::Left}, {"s_R: a", ColumnAlign::Right},
@@ -385,27 +392,26 @@ void addModels(TypesetDocument& doc, const TypesetReportInput& in) {
     t.columns.push_back({minName + ": a", ColumnAlign::Right});
     t.columns.push_back({minName + ": b", ColumnAlign::Right});
   }
+  // A constant of a model, "–" where the model has none or it is not defined.
+  const double none = precision::kMissing;
+  auto constant = [&](bool done, double v) {
+    return done && !isMissing(v) && isDefined(v) ? modelNumber(std::fabs(v)) : std::string(kDash);
+  };
   auto row = [&](const char* name, bool done, double ra, double rb, double ma, double mb) {
-    std::vector<std::string> r = {name, done ? modelNumber(ra) : "not fitted",
-                                  done ? modelNumber(rb) : ""};
+    std::vector<std::string> r = {done ? name : std::string(name) + " (not fitted)",
+                                  constant(done, ra), constant(done, rb)};
     if (d.hasMinSD) {
-      r.push_back(done ? modelNumber(ma) : "");
-      r.push_back(done ? modelNumber(mb) : "");
+      r.push_back(constant(done, ma));
+      r.push_back(constant(done, mb));
     }
     t.rows.push_back(std::move(r));
   };
-  row("constant", d.constDone, d.constReproSD, kMissingValue, d.constMinSD, kMissingValue);
-  row("relative", d.relDone, kMissingValue, d.relReproFrac, kMissingValue, d.relMinFrac);
+  row("constant", d.constDone, d.constReproSD, none, d.constMinSD, none);
+  row("relative", d.relDone, none, d.relReproFrac, none, d.relMinFrac);
   const bool genR = d.genDone && d.genReproSD.cFailure == 0;
   const bool genM = d.genDone && d.genMinSD.cFailure == 0;
-  row("general", d.genDone, genR ? d.genReproSD.aC : kMissingValue,
-      genR ? d.genReproSD.bC : kMissingValue, genM ? d.genMinSD.aC : kMissingValue,
-      genM ? d.genMinSD.bC : kMissingValue);
-  for (auto& r : t.rows) {
-    for (auto& c : r) {
-      if (c.empty()) c = kDash;
-    }
-  }
+  row("general", d.genDone, genR ? d.genReproSD.aC : none, genR ? d.genReproSD.bC : none,
+      genM ? d.genMinSD.aC : none, genM ? d.genMinSD.bC : none);
   doc.table(t);
 
   doc.subsection("Predicted standard deviations");

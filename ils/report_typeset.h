@@ -29,7 +29,8 @@ struct TypesetReportInput {
   // The precision models: calculated EVAL data (the study's .DTM, --eval, or computed from
   // the evaluation) and where they come from; none leaves the section out.
   const EvalData* eval = nullptr;
-  std::string evalSource;
+  std::string evalSource;            // "the EVAL data file WAXES.DTM", say
+  bool modelsFromEvaluation = false;  // the EVAL data are the evaluation's own figures
   // The appendix: printouts as the printer receives them (code page 437), paged at
   // `pageLength` lines; none leaves the appendix out.
   std::vector<NamedPrintout> printouts;

@@ -18,7 +18,7 @@ constexpr double kSectionSize = 14;
 
 struct ColumnWidths {
   double width = 0;
-  double integer = 0;  // decimal columns: the widest part before the point
+  double point = 0;  // decimal columns: where the point stands, from the column's left edge
 };
 
 }  // namespace
@@ -156,11 +156,9 @@ void TypesetDocument::table(const TableBlock& t) {
         whole = std::max(whole, measure_->width(cell, t.size));
       }
     }
-    widths[c].integer = intW;
     widths[c].width = std::max({head, whole, intW + fracW});
-    if (t.columns[c].align == ColumnAlign::Decimal && head > intW + fracW) {
-      widths[c].integer = intW + (head - intW - fracW);  // numbers right under the heading
-    }
+    // The longest decimals end at the column's right edge, under the right-aligned heading.
+    widths[c].point = widths[c].width - fracW;
   }
   // Column groups: the key columns, then as many others as the width holds.
   const size_t keys = std::min<size_t>(static_cast<size_t>(std::max(0, t.keyColumns)), cols);
@@ -210,7 +208,7 @@ void TypesetDocument::table(const TableBlock& t) {
           align = Align::Right;
           at = xs[k] + w.width;
         } else if (ca == ColumnAlign::Decimal) {
-          at = xs[k] + w.integer - measure_->width(integerPart(text), t.size);
+          at = xs[k] + w.point - measure_->width(integerPart(text), t.size);
         }
         const double size = t.size;
         ops.push_back([text, at, y, size, align, head](cairo_t* cr) {
