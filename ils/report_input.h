@@ -25,6 +25,15 @@ bool readReportStudy(CommandIo& io, const std::string& name, Study& s);
 bool readReportEval(CommandIo& io, const Study& s, const std::string& evalFile,
                     std::optional<EvalData>& out);
 
+// Whether `name` can name a study (no extension, or one of the study files'); else tells io
+// (bad usage).
+bool checkStudyName(CommandIo& io, const std::string& name);
+
+// The EVAL data file at `path`, read into `out`. A file that is not there is an error only
+// when `required`. False after telling io why a file does not read.
+bool readEvalFile(CommandIo& io, const std::string& path, bool required,
+                  std::optional<EvalData>& out);
+
 // "YYYY-MM-DD" as seconds since 1970 at midnight UTC; nullopt for anything else.
 std::optional<int64_t> parseIsoDate(const std::string& text);
 
@@ -37,6 +46,8 @@ struct OutputDates {
   std::optional<int64_t> document;
 };
 OutputDates outputDates(std::optional<int64_t> given, const Study& s);
+// The same for a table: the day the file last changed.
+OutputDates outputDatesOfFile(std::optional<int64_t> given, const std::string& path);
 
 Paper paperByName(const std::string& name);  // "a4" or "letter", checked by the option
 
