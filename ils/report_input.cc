@@ -33,6 +33,7 @@ bool checkStudyName(CommandIo& io, const std::string& name) {
             kExitBadUsage);
     return false;
   }
+<<<<<<< HEAD
   return true;
 }
 
@@ -58,6 +59,9 @@ bool readEvalFile(CommandIo& io, const std::string& path, bool required,
 bool readReportStudy(CommandIo& io, const std::string& name, Study& s) {
   if (!checkStudyName(io, name)) return false;
   if (Status st = loadStudyFiles(io.files, name, s); !st) {
+=======
+  if (Status st = loadStudyFiles(io.files, name, s, &io.err); !st) {
+>>>>>>> main
     io.fail(st.message());
     return false;
   }

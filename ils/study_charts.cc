@@ -7,6 +7,7 @@
 #include "common/platform/cp437.h"
 #include "common/kit/study_size.h"
 #include "eval/model_math.h"
+#include "ils/iso_relationships.h"
 
 namespace ils::cli {
 
@@ -108,6 +109,7 @@ LevelChartData levelChartData(const EvalData& d, const std::vector<std::string>&
       add("s(min), general", PrecisionModel::General, d.genMinSD.aC, d.genMinSD.bC, minSeries);
     }
   }
+  addIsoRelationshipLines(c);
   return c;
 }
 

@@ -45,6 +45,9 @@ struct EvaluationOptions {
   CriticalSet critical = CriticalSet::kPrograms;
   Method method = Method::kAnova;
   std::vector<Exclusion> exclusions;
+  // Cell means and standard deviations rounded to this many decimals, as a study's forms
+  // record them, before any figure or test is computed from them; none: as computed.
+  std::optional<int> formDecimals;
 };
 
 // Past which value of a test a verdict falls.
@@ -66,6 +69,13 @@ struct Screening {
   // Applied only where the single test found no outlier at 1 %; else evaluated is false and
   // the note says why.
   TestOutcome doubleHigh, doubleLow;
+  // Cochran's test repeated without the highest variance as long as that one is an outlier
+  // (ISO 5725-2 8.3.4.6): each further round in order; empty when the first found none.
+  std::vector<TestOutcome> cochranRepeats;
+  // Where the single test finds an outlier at one end, the other end tested with it removed
+  // (8.3.5.3): grubbsLowWithout after an outlying highest mean, grubbsHighWithout after an
+  // outlying lowest; evaluated is false otherwise.
+  TestOutcome grubbsHighWithout, grubbsLowWithout;
 };
 
 // One laboratory's cell of one material.
@@ -102,6 +112,12 @@ struct MaterialEvaluation {
   double r = kMissing, R = kMissing;
   double rsdr = kMissing, rsdR = kMissing;  // in %; missing for a zero mean
   double srDf = 0;           // degrees of freedom of s_r: sum (n_i - 1)
+  // The standard error of the general mean, with REML (missing with the analysis of
+  // variance).
+  double meanSe = kMissing;
+  // A_r and A_R (precision/estimate_uncertainty.h): how far s_r and s_R may lie from sigma_r
+  // and sigma_R at about 95 %; missing where the figures do not allow them.
+  double ar = kMissing, aR = kMissing;
   // The pooled standard deviation of the results (replicate values) within the cells: s_r
   // without duplicates, and what k relates each cell's SD to in every mode.
   double sWithin = kMissing;
@@ -125,7 +141,7 @@ struct MaterialEvaluation {
   // missing where the size has none.
   double hCritical1 = kMissing, hCritical2 = kMissing;
   double kCritical1 = kMissing, kCritical2 = kMissing;
-  std::vector<Cell> cells;   // every laboratory with a row in this material, excluded included
+  std::vector<Cell> cells;   // one per laboratory of the table, in its order (n = 0: no result)
   Screening screening;
   // Indices into Evaluation::options.exclusions that changed this material's figures.
   std::vector<size_t> exclusions;

@@ -154,9 +154,11 @@ TEST(Evaluation, UnequalReplicatesFollowTheUnbalancedAnalysisOfVariance) {
   EXPECT_TRUE(isMissing(single.sd));
   EXPECT_TRUE(isMissing(single.k));
   EXPECT_FALSE(isMissing(single.h));
-  // Cochran leaves the single result out and says so; 5 results differ from 3 by two.
-  EXPECT_FALSE(m.screening.cochran.evaluated);
-  EXPECT_NE(m.screening.cochran.note.find("'L3' has 5"), std::string::npos)
+  // Cochran leaves the single result out and says so; with 3, 4 and 5 results it takes the
+  // count of most cells, as ISO 5725-2's example C.1 does, and says it is approximate.
+  EXPECT_TRUE(m.screening.cochran.evaluated);
+  EXPECT_NE(m.screening.cochran.note.find("approximate"), std::string::npos);
+  EXPECT_NE(m.screening.cochran.note.find("'L5'"), std::string::npos)
       << m.screening.cochran.note;
 }
 

@@ -45,11 +45,15 @@ double sumSquares(const std::vector<double>& x, size_t from, size_t to) {
   return q;
 }
 
-TestOutcome cochran(const MaterialEvaluation& m, const std::vector<std::string>& labs) {
+// Cochran's test on the retained cells of `m` but those of the laboratories `without` (the
+// earlier rounds' outliers).
+TestOutcome cochran(const MaterialEvaluation& m, const std::vector<std::string>& labs,
+                    const std::vector<uint32_t>& without = {}) {
   std::vector<const Cell*> cells;
   std::string single;
   for (const Cell& c : m.cells) {
     if (!retained(c)) continue;
+    if (std::find(without.begin(), without.end(), c.laboratory) != without.end()) continue;
     if (c.n >= 2) {
       cells.push_back(&c);
     } else {
@@ -59,14 +63,11 @@ TestOutcome cochran(const MaterialEvaluation& m, const std::vector<std::string>&
   const int p = static_cast<int>(cells.size());
   const int n = m.replicatesUsed;
   if (p < 2) return refused("Cochran's test needs at least 2 laboratories with 2 results or more");
+  // ISO 5725-2 takes the count of most cells whatever the others have, as its own example of
+  // unequal numbers (C.1: cells of 3, 4 and 5 results, n = 3) does.
   bool differ = false;
-  for (const Cell* c : cells) {
-    if (std::abs(c->n - n) > 1)
-      return refused("Cochran's test needs nearly equal numbers of results (laboratory " +
-                     quoted(labs, c->laboratory) + " has " + std::to_string(c->n) +
-                     ", most cells " + std::to_string(n) + ")");
+  for (const Cell* c : cells)
     if (c->n != n) differ = true;
-  }
   double total = 0, largest = -1;
   uint32_t lab = 0;
   for (const Cell* c : cells) {
@@ -95,6 +96,18 @@ TestOutcome cochran(const MaterialEvaluation& m, const std::vector<std::string>&
 Screening screenMaterial(const MaterialEvaluation& m, const std::vector<std::string>& labs) {
   Screening r;
   r.cochran = cochran(m, labs);
+  // While the highest variance is an outlier, it is left out and the test repeated.
+  std::vector<uint32_t> without;
+  for (const TestOutcome* last = &r.cochran; last->evaluated && last->verdict == Verdict::kOutlier;
+       last = &r.cochranRepeats.back()) {
+    without.push_back(last->laboratories[0]);
+    TestOutcome again = cochran(m, labs, without);
+    std::string left;
+    for (uint32_t lab : without) left += (left.empty() ? "" : ", ") + quoted(labs, lab);
+    again.note = "repeated without the outlier" + std::string(without.size() > 1 ? "s " : " ") +
+                 left + (again.note.empty() ? "" : "; " + again.note);
+    r.cochranRepeats.push_back(std::move(again));
+  }
 
   // Cell means in ascending order, with their laboratories.
   std::vector<const Cell*> cells;
@@ -127,6 +140,35 @@ Screening screenMaterial(const MaterialEvaluation& m, const std::vector<std::str
     };
     r.grubbsHigh = single((x.back() - mean) / s, cells.back()->laboratory);
     r.grubbsLow = single((mean - x.front()) / s, cells.front()->laboratory);
+
+    // An outlier at one end is removed and the other end tested without it (the larger
+    // statistic first where both ends are outliers).
+    const bool highOut = r.grubbsHigh.verdict == Verdict::kOutlier;
+    const bool lowOut = r.grubbsLow.verdict == Verdict::kOutlier;
+    if (highOut || lowOut) {
+      const bool removeHigh = highOut && (!lowOut || r.grubbsHigh.statistic >= r.grubbsLow.statistic);
+      const uint32_t removed = removeHigh ? r.grubbsHigh.laboratories[0] : r.grubbsLow.laboratories[0];
+      TestOutcome& other = removeHigh ? r.grubbsLowWithout : r.grubbsHighWithout;
+      const size_t from = removeHigh ? 0 : 1, to = removeHigh ? x.size() - 1 : x.size();
+      const int rest = p - 1;
+      const std::string note = "tested without the outlier " + quoted(labs, removed);
+      const double q = sumSquares(x, from, to);
+      if (rest < 3) {
+        other = refused(note + ": Grubbs' test needs at least 3 laboratories");
+      } else if (q <= 0) {
+        other = refused(note + ": every other cell mean is equal");
+      } else {
+        const double restMean = std::accumulate(x.begin() + from, x.begin() + to, 0.0) / rest;
+        const double restSd = std::sqrt(q / (rest - 1));
+        other.evaluated = true;
+        other.note = note;
+        other.laboratories = {removeHigh ? cells.front()->laboratory : cells.back()->laboratory};
+        other.statistic = removeHigh ? (restMean - x.front()) / restSd : (x.back() - restMean) / restSd;
+        other.critical5 = grubbsSingleCritical(rest, 0.05);
+        other.critical1 = grubbsSingleCritical(rest, 0.01);
+        other.verdict = upper(other.statistic, other.critical5, other.critical1);
+      }
+    }
   }
 
   const bool singleOutlier =
@@ -159,6 +201,39 @@ Screening screenMaterial(const MaterialEvaluation& m, const std::vector<std::str
     r.doubleLow = pair(sumSquares(x, 2, n), cells[0]->laboratory, cells[1]->laboratory);
   }
   return r;
+}
+
+std::vector<OutlyingLaboratory> outlyingLaboratories(const Screening& s) {
+  std::vector<OutlyingLaboratory> found;
+  auto add = [&](const TestOutcome& t, const char* test) {
+    if (!t.evaluated || t.verdict != Verdict::kOutlier) return;
+    for (uint32_t lab : t.laboratories) {
+      bool seen = false;
+      for (const OutlyingLaboratory& f : found) seen = seen || f.laboratory == lab;
+      if (!seen) found.push_back({lab, test});
+    }
+  };
+  add(s.cochran, "Cochran");
+  for (const TestOutcome& t : s.cochranRepeats) add(t, "Cochran");
+  add(s.grubbsHigh, "Grubbs");
+  add(s.grubbsLow, "Grubbs");
+  add(s.grubbsHighWithout, "Grubbs");
+  add(s.grubbsLowWithout, "Grubbs");
+  add(s.doubleHigh, "double Grubbs");
+  add(s.doubleLow, "double Grubbs");
+  return found;
+}
+
+std::string outliersKeptNote(const Screening& s, const std::vector<std::string>& labs) {
+  const std::vector<OutlyingLaboratory> found = outlyingLaboratories(s);
+  if (found.empty()) return "";
+  std::string list;
+  for (const OutlyingLaboratory& f : found)
+    list += (list.empty() ? "" : ", ") + quoted(labs, f.laboratory) + " (" + f.test + ")";
+  const bool many = found.size() > 1;
+  return std::string(many ? "Outliers remain" : "An outlier remains") +
+         " among the retained results (laboratory " + list + "); ISO 5725-2 8.3.3.1 c) would " +
+         "discard " + (many ? "them." : "it.");
 }
 
 }  // namespace ils::precision
