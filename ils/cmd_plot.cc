@@ -63,7 +63,7 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   if (!isTablePath(o.input) && !checkStudyName(io, o.input)) return;
   auto in = evaluateInput(io, o.input, o.request);
   if (!in) {
-    failWith(io, in.status());
+    io.fail(in.status());
     return;
   }
   if (in->evaluations.size() != 1) {

@@ -18,7 +18,7 @@
 #include "ils/report_typeset.h"
 #include "ils/table_input.h"
 #include "render/document.h"
-#include "study/material_stats.h"
+#include "ils/study_input.h"
 
 namespace ils::cli {
 
@@ -72,7 +72,7 @@ void runReport(const ReportOptions& o, CommandIo& io) {
   if (!table && !checkStudyName(io, o.input)) return;
   auto in = evaluateInput(io, o.input, o.request);
   if (!in) {
-    failWith(io, in.status());
+    io.fail(in.status());
     return;
   }
   if (in->evaluations.size() != 1) {

@@ -206,7 +206,7 @@ TEST(IlsReport, TheModelsComeFromTheEvalDataOrTheEvaluationAndATableIsReported) 
   const std::string pdf = dir.path() + "/eval.pdf";
   EXPECT_TRUE(testing::qpdfChecks(pdf));
   const std::string text = render_test::run("pdftotext '" + pdf + "' -");
-  EXPECT_NE(text.find("Fitted to the EVAL data file study1.dtm"), std::string::npos) << text;
+  EXPECT_NE(text.find("Fitted to the EVAL data file STUDY1.DTM"), std::string::npos) << text;
   EXPECT_NE(render_test::run("pdfinfo '" + pdf + "'").find("612 x 792 pts"), std::string::npos);
 
   const std::string csv = dir.put("results.csv", referenceCsv());

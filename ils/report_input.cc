@@ -33,7 +33,6 @@ bool checkStudyName(CommandIo& io, const std::string& name) {
             kExitBadUsage);
     return false;
   }
-<<<<<<< HEAD
   return true;
 }
 
@@ -48,38 +47,6 @@ bool readEvalFile(CommandIo& io, const std::string& path, bool required,
   const size_t slash = path.find_last_of("/\\");
   Result<EvalData> d =
       parseEvalFile(*bytes, slash == std::string::npos ? path : path.substr(slash + 1));
-  if (!d) {
-    io.fail(d.message());
-    return false;
-  }
-  out = std::move(d).value();
-  return true;
-}
-
-bool readReportStudy(CommandIo& io, const std::string& name, Study& s) {
-  if (!checkStudyName(io, name)) return false;
-  if (Status st = loadStudyFiles(io.files, name, s); !st) {
-=======
-  if (Status st = loadStudyFiles(io.files, name, s, &io.err); !st) {
->>>>>>> main
-    io.fail(st.message());
-    return false;
-  }
-  if (s.dataEntered) calculateAllMaterials(s);
-  return true;
-}
-
-bool readReportEval(CommandIo& io, const Study& s, const std::string& evalFile,
-                    std::optional<EvalData>& out) {
-  const std::string path = evalFile.empty() ? s.baseName + ".DTM" : evalFile;
-  std::optional<std::string> bytes = io.files.read(path);
-  if (!bytes) {
-    if (evalFile.empty()) return true;  // the study has no EVAL data: no ILSEVAL part
-    io.fail(path + ": no such EVAL data file");
-    return false;
-  }
-  const size_t slash = path.find_last_of("/\\");
-  Result<EvalData> d = parseEvalFile(*bytes, slash == std::string::npos ? path : path.substr(slash + 1));
   if (!d) {
     io.fail(d.message());
     return false;

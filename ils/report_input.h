@@ -1,4 +1,4 @@
-// What `ils report` and `ils plot` share: the study read and calculated, the EVAL data that go
+// What `ils report` and `ils plot` share: the name of a study checked, the EVAL data that go
 // with it, the date of the output, the paper, and writing the file without replacing one by
 // accident.
 #pragma once
@@ -14,16 +14,6 @@
 #include "study/study.h"
 
 namespace ils::cli {
-
-// Reads the study files of STUDY (ils/study_input.h) and calculates every material from its
-// results as the Calculate Menu does; a study without results keeps the statistics of its
-// .STA file, when it has one. False after telling io why not.
-bool readReportStudy(CommandIo& io, const std::string& name, Study& s);
-
-// The EVAL data of the report: the file `evalFile` names, else the study's own .DTM file when
-// there is one; nullopt without either. False after telling io why a file does not read.
-bool readReportEval(CommandIo& io, const Study& s, const std::string& evalFile,
-                    std::optional<EvalData>& out);
 
 // Whether `name` can name a study (no extension, or one of the study files'); else tells io
 // (bad usage).

@@ -244,7 +244,11 @@ void addData(TypesetDocument& doc, const Evaluation& e) {
                 "deviation, and h and k. Excluded results, cells and laboratories carry the "
                 "number of the exclusion, its reason under the table.",
                 8.5);
+  const double bodyH = doc.bodyOf(false).body.h;
   for (const MaterialEvaluation& m : e.materials) {
+    // A material's table that fits on a page starts on one it fits on, its heading with it.
+    const double height = (static_cast<double>(m.cells.size()) + 1) * 8 * 1.45 + 60;
+    doc.keepTogether(height <= bodyH * 0.9 ? height : 120);
     doc.subsection(materialHeading(e, m));
     const int d = materialDecimals(m);
     TableBlock t;

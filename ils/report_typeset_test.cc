@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -83,7 +81,6 @@ TEST(TypesetReport, EveryPageNamesTheStudyAndItsPlaceAndTheOutlineListsEverySect
   ASSERT_TRUE(pdf.ok()) << pdf.message();
   rt::TempDir dir;
   const std::string path = dir.put("report.pdf", *pdf);
-  rt::writeFile("/tmp/e23-report.pdf", *pdf);  // TEMP
   EXPECT_TRUE(rt::qpdfChecks(path));
   const int pages = rt::pdfPages(path);
   ASSERT_GT(pages, 8);
@@ -125,33 +122,4 @@ TEST(TypesetReport, NumbersAreFixedWithoutNegativeZero) {
 }
 
 }  // namespace
-}  // namespace ils::cli
-namespace ils::cli {
-TEST(TypesetReportScratch, DISABLED_Large) {
-  std::vector<std::vector<std::vector<double>>> v(26);
-  for (int m = 0; m < 26; ++m)
-    for (int l = 0; l < 99; ++l) {
-      std::vector<double> cell;
-      for (int k = 0; k < 10; ++k) cell.push_back(5.0 * (m + 1) * (1 + std::sin(m * 7.0 + l) * 0.05 + std::cos(l * 3.0 + k * 1.7 + m) * 0.02));
-      v[m].push_back(cell);
-    }
-  auto table = precision::testing::tableOf(v);
-  table.title = "A study of 26 materials and 99 laboratories";
-  auto t0 = std::chrono::steady_clock::now();
-  auto e = precision::evaluate(table, {});
-  auto t1 = std::chrono::steady_clock::now();
-  EvalData d = evalDataFromEvaluation(*e);
-  calculateAllModels(d);
-  TypesetReportInput in;
-  in.evaluation = &*e;
-  in.title = table.title;
-  in.date = "2024-03-01";
-  in.eval = &d;
-  in.modelsFromEvaluation = true;
-  in.evalSource = "x";
-  Rendered pdf = renderTypesetReport(in);
-  auto t2 = std::chrono::steady_clock::now();
-  std::printf("evaluate %.3f s, report %.3f s, %zu bytes\n", std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count(), pdf->size());
-  rt::writeFile("/tmp/e23-large.pdf", *pdf);
-}
 }  // namespace ils::cli
