@@ -16,7 +16,7 @@ ConsistencyChartData largeChart(ConsistencyStatistic stat) {
   d.statistic = stat;
   d.title = "A study of 26 materials and 99 laboratories";
   for (int m = 0; m < 26; ++m) d.materials.push_back(std::string(1, static_cast<char>('A' + m)));
-  for (int l = 1; l <= 99; ++l) d.labs.push_back(l);
+  for (int l = 1; l <= 99; ++l) d.labs.push_back(std::to_string(l));
   d.values.assign(26, std::vector<std::optional<double>>(99));
   for (int m = 0; m < 26; ++m) {
     d.critical.push_back(stat == ConsistencyStatistic::H ? 2.0 : 1.6);

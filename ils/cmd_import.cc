@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ils/commands.h"
+#include "ils/table_options.h"
 #include "study/result_text.h"
 #include "study/study_files.h"
 
@@ -143,7 +144,7 @@ void runImport(CommandIo& io, const ImportRequest& request) {
     io.fail(request.file + ": not a .csv or .xlsx file", kExitBadUsage);
     return;
   }
-  if (ext == "csv" && !request.options.sheet.empty()) {
+  if (ext == "csv" && !request.table.sheet.empty()) {
     io.fail("--sheet names a worksheet of an .xlsx file, not of " + request.file, kExitBadUsage);
     return;
   }
@@ -181,9 +182,11 @@ void runImport(CommandIo& io, const ImportRequest& request) {
   const std::string shown = slash == std::string::npos ? request.file : request.file.substr(slash + 1);
   ImportOptions options = request.options;
   MissingCellNotes notes;
-  Result<Study> study = studyFromTable(*bytes, shown, ext == "xlsx", options, &notes);
+  Result<Study> study =
+      studyFromTable(*bytes, shown, ext == "xlsx", request.table, options, io.err, &notes);
   if (!study) {
-    io.fail(study.message());
+    io.fail(study.message(),
+            study.status().kind() == StatusKind::kBadUsage ? kExitBadUsage : kExitBadData);
     return;
   }
   const Study& s = *study;
@@ -216,14 +219,15 @@ void addImportCommand(CLI::App& app, CommandIo& io) {
   auto request = std::make_shared<ImportRequest>();
   CLI::App* cmd = app.add_subcommand(
       "import",
-      "Write a study's four files (.ADM, .DTA, .CMT, .STA) from a long table of results, one "
-      "result per row, in CSV or .xlsx, exactly as ILSCALC writes them for the same study "
-      "created with names, typed in and saved.");
+      "Write a study's four files (.ADM, .DTA, .CMT, .STA) from a table of results in CSV or "
+      ".xlsx, read as every command reads a table, exactly as ILSCALC writes them for the same "
+      "study created with names, typed in and saved. A study holds one analyte: a table of "
+      "several is imported one analyte at a time with --only ANALYTE (and --name). A cell "
+      "with fewer results than the others is refused (ils stats, outliers and report evaluate "
+      "such a table directly).");
   cmd->add_option("FILE", request->file,
-                  "The table: .csv or .xlsx. Columns by header name: laboratory (lab), material "
-                  "(sample, level), value (result; or the one other column), and optionally "
-                  "replicate (rep) and duplicate (1 or 2). An empty value, NA or 999999 marks "
-                  "the cell missing.")
+                  "The table: .csv or .xlsx, its columns found as the table options below say. "
+                  "An empty value, NA, #N/A or 999999 marks the cell missing.")
       ->required();
   cmd->add_option("--dir", request->dir, "Directory the study files are written in")
       ->capture_default_str();
@@ -234,13 +238,12 @@ void addImportCommand(CLI::App& app, CommandIo& io) {
   cmd->add_option("--coordinator", request->options.coordinator,
                   "Name and address of the test coordinator");
   cmd->add_flag("--force", request->force, "Replace an existing study of the same name");
-  cmd->add_option("--sheet", request->options.sheet,
-                  "Worksheet of an .xlsx file (default: the first)");
   CLI::Option* planB = cmd->add_flag("--plan-b")->description(
       "Duplicates mode Plan B (the default when a duplicate column holds 2)");
   CLI::Option* dayToDay = cmd->add_flag("--day-to-day")->description(
       "Duplicates mode Plan B with data from more than one day (repeatability test)");
   planB->excludes(dayToDay);
+  addTableOptions(*cmd, request->table);
   cmd->callback([&io, request, planB, dayToDay, cmd] {
     ImportRequest r = *request;
     if (planB->count() > 0) r.options.dupMode = DupMode::PlanB;

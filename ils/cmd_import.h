@@ -6,6 +6,7 @@
 
 #include "ils/command.h"
 #include "ils/study_import.h"
+#include "ils/table_options.h"
 
 namespace ils::cli {
 
@@ -15,6 +16,7 @@ struct ImportRequest {
   std::string name;  // empty: from the file's name
   bool force = false;
   ImportOptions options;
+  TableOptions table;
 };
 
 // Checks the name, reads and checks the table and writes the four files, or refuses with a

@@ -154,9 +154,11 @@ TEST(IlsImport, XlsxNumbersAndPlaces) {
 // Refusals: each names its place, exits 1 (bad data) or 2 (bad usage), and writes nothing.
 TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
   const std::string two = "1,A,1,5\n1,A,2,6\n2,A,1,5\n2,A,2,6\n";
+  // Cells spanned, not rows, make a study too large.
   std::string tooLarge = "lab,material,rep,value\n";
-  for (int l = 1; l <= 40; ++l) tooLarge += std::to_string(l) + ",A,1,5\n";
-  tooLarge += "40,A,30000,5\n";
+  for (int l = 1; l <= 600; ++l) tooLarge += "L" + std::to_string(l) + ",M1,1,5\n";
+  for (int k = 2; k <= 10; ++k) tooLarge += "L1,M1," + std::to_string(k) + ",5\n";
+  for (int m = 2; m <= 191; ++m) tooLarge += "L1,M" + std::to_string(m) + ",1,5\n";
   struct Case {
     std::string csv;
     std::vector<std::string> options;
@@ -165,33 +167,37 @@ TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"lab,material,value\n1,A,5\n1,A,\"12,5\"\n", {}, 1,
-       "r.csv:3: value \"12,5\" is not a number"},
+       "r.csv:3: value \"12,5\" is not a number: its decimal sign is a comma where the "
+       "table's is a point; give --decimal"},
       {"lab,material,value\n1,A,5\n1,A,1234567890123\n", {}, 1,
        "r.csv:3: value \"1234567890123\" does not fit the 12 characters of a result"},
-      {"material,value\nA,5\n", {}, 1, "r.csv:1: no column for the laboratory"},
-      {"lab,material,rep,value,operator\n", {}, 1, "r.csv:1: unknown column \"operator\" (E)"},
+      {"material,value\nA,5\n", {}, 1,
+       "r.csv:1: no column for the laboratory (name it with --lab); the header has "
+       "\"material\", \"value\""},
       {"lab,material,value\n", {}, 1, "r.csv:1: no results below the header"},
-      {"", {}, 1, "r.csv: no header row"},
+      {"", {}, 1, "r.csv: no header row and no results"},
       {"lab,material,rep,value\n" + two + "1,A,2,6.5\n", {}, 1,
-       "r.csv:6: a second row for laboratory \"1\", material \"A\", replicate 2 (the first is "
-       "r.csv:3)"},
+       "r.csv:6: a second result for laboratory \"1\", material \"A\", replicate \"2\" (the "
+       "first at r.csv:3)"},
       {"lab,material,rep,value\n1,A,1,5\n2,A,1,5\n2,A,2,6\n", {}, 1,
        "r.csv:2: laboratory \"1\", material \"A\" has 1 result where a cell has 2 (no "
-       "replicate 2); leave a value empty or NA to mark the whole cell missing"},
+       "replicate 2); a study holds as many results in every cell: ils stats/outliers/report "
+       "r.csv evaluate the table directly, or leave a value empty or NA to mark the whole cell "
+       "missing"},
       {"lab,material,duplicate,value\n1,A,1,5\n1,A,2,5\n1,A,1,6\n2,A,1,5\n2,A,2,6\n2,A,1,6\n",
        {}, 1,
        "r.csv:2: laboratory \"1\", material \"A\" has 3 results where a cell has 4 (no "
-       "replicate 2, duplicate 2); leave a value empty or NA to mark the whole cell missing"},
+       "replicate 2, duplicate 2); a study holds as many results in every cell: ils "
+       "stats/outliers/report r.csv evaluate the table directly, or leave a value empty or NA "
+       "to mark the whole cell missing"},
       {"lab,material,value\n1,A,5\n2,A,6\n", {}, 1,
        "r.csv: every cell holds one result; a study needs at least 2 replicates per "
        "laboratory and material"},
       {tooLarge, {}, 1,
-       "r.csv: 1 materials x 40 laboratories x 30000 replicates are 1200000 results, more "
+       "r.csv: 191 materials x 600 laboratories x 10 replicates are 1146000 results, more "
        "than the 1000000 a study can hold in memory"},
-      {"lab,material,rep,value\n1,A,x,5\n", {}, 1,
-       "r.csv:2: replicate \"x\" is not a whole number from 1 to 32767"},
       {"lab,material,duplicate,value\n1,A,3,5\n", {}, 1,
-       "r.csv:2: duplicate \"3\" is not a whole number from 1 to 2"},
+       "r.csv:2: duplicate \"3\" is not 1 or 2"},
       {"lab,material,value\n,A,5\n", {}, 1, "r.csv:2: no laboratory"},
       {"lab,material,value\n\"Lab \"\"7\"\"\",A,5\n", {}, 1,
        "r.csv:2: laboratory \"Lab \"7\"\" holds a double quote, which the study files cannot "
@@ -199,7 +205,11 @@ TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
       {"lab,material,value\nLab 1,Steel \xE2\x82\xAC,5\n", {}, 1,
        "r.csv:2: material \"Steel \xE2\x82\xAC\" holds \"\xE2\x82\xAC\", which the study files "
        "cannot store"},
-      {"lab,material,value\n1,A,5,7\n", {}, 1, "r.csv:2: a value in a column without a header"},
+      {"lab,material,value\n1,A,5,7\n", {}, 1,
+       "r.csv:2: a value in a column without a header (a decimal comma? give --delimiter ';' "
+       "or quote the value)"},
+      {"lab,material,element,value\n1,A,Pb,5\n1,A,Cd,5\n", {}, 2,
+       "r.csv: 2 analytes (\"Pb\", \"Cd\"); a study holds one: give --only ANALYTE"},
       {"lab,material,value\n1,A,\"5\n", {}, 1, ""},  // the reader's own message
       {"lab,material,rep,value\n" + two, {"--name", "TOOLONGNAME"}, 2,
        "study name \"TOOLONGNAME\" is longer than 8 characters"},

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ils/commands.h"
 #include "ils/eval_input.h"
@@ -54,19 +55,50 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   options.date = documentDate(std::nullopt);
   const std::string path = o.output.empty() ? s.baseName + "-" + o.chart + ".png" : o.output;
   std::optional<EvalData> eval;
+  std::vector<std::string> leftOut;
   if (level) {
     if (!readReportEval(io, s, o.eval, eval)) return;
-    if (!eval) eval = evalDataFromStudy(s);
+    if (!eval) eval = evalDataFromStudy(s, &leftOut);
     calculateAllModels(*eval);
+    const Rendered rendered = renderLevelChart(levelChartData(*eval, leftOut), *format, options);
+    if (!writeOutput(io, path, rendered, o.force)) return;
+    io.out << path << '\n';
+    return;
   }
   const ConsistencyStatistic stat =
       o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;
   const ChartGrouping grouping = o.by == "lab" ? ChartGrouping::ByLab : ChartGrouping::ByMaterial;
-  const Rendered rendered =
-      level ? renderLevelChart(levelChartData(*eval), *format, options)
-            : renderConsistencyChart(consistencyChartData(s, stat), grouping, *format, options);
-  if (!writeOutput(io, path, rendered, o.force)) return;
-  io.out << path << '\n';
+  const ConsistencyChartData data = consistencyChartData(s, stat);
+  if (*format == ImageFormat::Pdf) {
+    if (!writeOutput(io, path, renderConsistencyChart(data, grouping, *format, options), o.force)) {
+      return;
+    }
+    io.out << path << '\n';
+    return;
+  }
+  // A picture holds one page: a chart of several pages is written as one file per page.
+  Result<std::vector<std::string>> pages = renderConsistencyPages(data, grouping, *format, options);
+  if (!pages.ok()) {
+    io.fail(path + ": " + pages.message());
+    return;
+  }
+  const std::vector<std::string> names = pageFileNames(path, static_cast<int>(pages->size()));
+  if (!o.force) {
+    for (const std::string& name : names) {
+      if (io.files.exists(name)) {
+        io.fail(name + " already exists; give --force to replace it");
+        return;
+      }
+    }
+  }
+  for (size_t p = 0; p < names.size(); ++p) {
+    if (!writeOutput(io, names[p], Rendered((*pages)[p]), true)) return;
+  }
+  if (names.size() > 1) {
+    io.err << "ils: the " << o.chart << " chart takes " << names.size() << " pages, written as "
+           << names.front() << " to " << names.back() << " (a PDF holds them in one file)\n";
+  }
+  for (const std::string& name : names) io.out << name << '\n';
 }
 
 }  // namespace

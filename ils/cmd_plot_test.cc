@@ -20,14 +20,17 @@ namespace ref = ils::reference;
 using render_test::near;
 using render_test::Picture;
 
-// The first row from `y` in direction `dir` (-1 up, +1 down) where column x stops showing
-// colour `c`, stepping over other colours (lines drawn across the bar).
-int barEnd(const Picture& pic, int x, int y, int dir, Rgb c) {
+// The last row from `y` in direction `dir` (-1 up, +1 down) that column x draws before the
+// white above the bar (the bar's outline and the lines across it included); *coloured counts
+// the rows of colour `c` on the way.
+int barEnd(const Picture& pic, int x, int y, int dir, Rgb c, int* coloured) {
   int last = y;
+  *coloured = 0;
   for (; y >= 0 && y < pic.height(); y += dir) {
     const Rgb p = pic.at(x, y);
     if (near(p, Rgb{255, 255, 255}, 30)) break;
-    if (near(p, c, 30)) last = y;
+    last = y;
+    if (near(p, c, 30)) ++*coloured;
   }
   return last;
 }
@@ -77,9 +80,11 @@ TEST(IlsPlot, PngBarsAndCriticalLinesStandWhereTheStudysValuesPutThem) {
                                                : BarMark::None);
       if (pct == 0) continue;
       const int dir = pct > 0 ? -1 : 1;
-      const int end = barEnd(pic, x, zero + dir * 3, dir, colour);
+      int coloured = 0;
+      const int end = barEnd(pic, x, zero + dir * 3, dir, colour, &coloured);
       EXPECT_NEAR(end, panel.yOf(pct / 100.0) * px, 2.0)
           << "material " << bar.material << " lab " << l + 1 << " 100" << chart << " " << pct;
+      EXPECT_GE(coloured, std::abs(end - zero) / 3) << "the colour of flag " << flag;
       ++bars;
     }
     EXPECT_GE(bars, 30);
@@ -151,6 +156,43 @@ TEST(IlsPlot, LevelFromTheStudyTakesItsStatisticsInEnteredUnits) {
     EXPECT_NEAR(d.evalMean[static_cast<size_t>(m + 1)], f.mean, 1e-6 * std::fabs(f.mean));
     EXPECT_NEAR(d.evalReproSD[static_cast<size_t>(m + 1)], f.sR, 1e-6 * f.sR);
     EXPECT_NEAR(d.evalMinSD[static_cast<size_t>(m + 1)], f.sMin, 1e-6 * f.sMin);
+  }
+}
+
+}  // namespace
+}  // namespace ils::cli
+
+namespace ils::cli {
+namespace {
+
+// A study title with letters of code page 437 above 127 (é, ü as the study file holds them)
+// reaches every chart as UTF-8: the plot and every chart page of the report carry it.
+TEST(IlsPlot, AnAccentedTitleKeepsEveryChartAndPage) {
+  if (!render_test::haveTool("pdftotext")) GTEST_SKIP() << "poppler-utils needed";
+  TempDir dir;
+  const std::string base = dir.path() + "/ACCENT";
+  Study s = referenceStudy(base);
+  s.studyTitle = "Caf\x82 \x81" "ber alles";
+  for (const auto& [path, bytes] : {std::pair{s.admFile, admBytes(s)}, {s.dtaFile, dtaBytes(s)},
+                                    {s.cmtFile, cmtBytes(s)}}) {
+    ASSERT_TRUE(DiskFileSystem().write(path, bytes).ok()) << path;
+  }
+  const std::string title = "Caf\u00e9 \u00fcber alles";
+  for (const char* chart : {"h", "k", "level"}) {
+    SCOPED_TRACE(chart);
+    const std::string pdf = dir.path() + "/" + chart + ".pdf";
+    IlsRun r = runArgs({"plot", base, "--chart", chart, "-o", pdf});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = render_test::run("pdftotext -enc UTF-8 '" + pdf + "' -");
+    EXPECT_NE(text.find(title), std::string::npos) << text;
+  }
+  const std::string pdf = dir.path() + "/report.pdf";
+  IlsRun r = runArgs({"report", base, "--date", "2024-03-01", "-o", pdf});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = render_test::run("pdftotext -enc UTF-8 '" + pdf + "' -");
+  for (const std::string& heading : {"h, between-laboratory consistency: " + title,
+                                     "k, within-laboratory consistency: " + title}) {
+    EXPECT_NE(text.find(heading), std::string::npos) << heading;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "common/kit/power_of_ten.h"
+#include "common/kit/prompts.h"
+#include "common/platform/cp437.h"
 #include "common/kit/study_size.h"
 #include "eval/model_math.h"
 #include "reports/hk_tables.h"
@@ -19,7 +21,18 @@ BarMark markOf(int16_t flag) {
   return BarMark::None;
 }
 
+std::string studyText(const std::string& raw) { return cp437ToUtf8(trimBlanks(raw)); }
+
 }  // namespace
+
+std::vector<std::string> studyLabCodes(const Study& s) {
+  std::vector<std::string> codes;
+  for (int l = 1; l <= s.labCount; ++l) {
+    std::string name = studyText(s.labName(l));
+    codes.push_back(name.empty() ? std::to_string(l) : name);
+  }
+  return codes;
+}
 
 ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic statistic) {
   const bool h = statistic == ConsistencyStatistic::H;
@@ -27,18 +40,25 @@ ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic s
   const Table<int16_t, 2>& flag = h ? s.hFlag : s.kFlag;
   ConsistencyChartData d;
   d.statistic = statistic;
-  d.title = s.studyTitle;
-  for (int l = 1; l <= s.labCount; ++l) d.labs.push_back(l);
+  d.title = studyText(s.studyTitle);
+  d.labs = studyLabCodes(s);
   for (int m = 1; m <= s.matCount; ++m) {
     d.materials.push_back(materialLetter(m));
     std::vector<std::optional<double>> values;
+    std::vector<CellState> states;
     std::vector<BarMark> marks;
     for (int l = 1; l <= s.labCount; ++l) {
-      const bool none = flag(m, l) == -1 || pct(m, l) == kUndefinedPct;
+      const bool missing = s.cellMean(m, l) == kMissingValue;
+      const bool undefined = !missing && pct(m, l) == kUndefinedPct;
+      const bool none = missing || undefined;
       values.push_back(none ? std::nullopt : std::optional<double>(pct(m, l) / 100.0));
-      marks.push_back(none ? BarMark::None : markOf(flag(m, l)));
+      states.push_back(missing     ? CellState::Missing
+                       : undefined ? CellState::Undefined
+                                   : CellState::Value);
+      marks.push_back(none || flag(m, l) == -1 ? BarMark::None : markOf(flag(m, l)));
     }
     d.values.push_back(std::move(values));
+    d.states.push_back(std::move(states));
     d.marks.push_back(std::move(marks));
     const int cv = hkCriticalPct(s, m, h);
     d.critical.push_back(cv < 0 ? std::nullopt : std::optional<double>(cv / 100.0));
@@ -46,7 +66,7 @@ ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic s
   return d;
 }
 
-EvalData evalDataFromStudy(const Study& s) {
+EvalData evalDataFromStudy(const Study& s, std::vector<std::string>* leftOut) {
   // Materials whose statistics could not be formed (too few laboratories) carry the marker
   // 999999; they are left out, as they would make neither a point nor a fit.
   std::vector<int> kept;
@@ -54,7 +74,11 @@ EvalData evalDataFromStudy(const Study& s) {
     const double v[] = {s.matMean(i), s.sMin(i), s.sR(i)};
     bool defined = true;
     for (double x : v) defined = defined && std::isfinite(x) && x != kMissingValue;
-    if (defined) kept.push_back(i);
+    if (defined) {
+      kept.push_back(i);
+    } else if (leftOut != nullptr) {
+      leftOut->push_back("material " + materialLetter(i) + ": no statistics (fewer than three laboratories)");
+    }
   }
   EvalData d;
   d.evalTitle = s.studyTitle;
@@ -76,25 +100,35 @@ EvalData evalDataFromStudy(const Study& s) {
   return d;
 }
 
-LevelChartData levelChartData(const EvalData& d) {
+LevelChartData levelChartData(const EvalData& d, const std::vector<std::string>& leftOut) {
   LevelChartData c;
-  c.title = d.evalTitle;
+  c.title = studyText(d.evalTitle);
+  c.leftOut = leftOut;
   const bool withMin = d.hasMinSD;
-  LevelSeries repro{"s(R)", {}, {}};
-  LevelSeries min{"s(min)", {}, {}};
+  LevelSeries repro{"s(R)", {}, {}, {}};
+  LevelSeries min{"s(min)", {}, {}, {}};
   for (int i = 1; i <= d.evalCount; ++i) {
     const double mean = d.evalMean[static_cast<size_t>(i)];
-    if (!std::isfinite(mean)) continue;
+    const int16_t entry = d.entryNo[static_cast<size_t>(i)];
+    const std::string name = entry >= 1 ? "material " + materialLetter(entry) : "entry " + std::to_string(i);
+    if (!std::isfinite(mean) || mean == kMissingValue) {
+      c.leftOut.push_back(name + ": no mean");
+      continue;
+    }
     const double r = d.evalReproSD[static_cast<size_t>(i)];
-    if (std::isfinite(r)) {
+    if (std::isfinite(r) && r != kMissingValue) {
       repro.means.push_back(mean);
       repro.sds.push_back(r);
+      repro.names.push_back(name);
+    } else {
+      c.leftOut.push_back(name + ": no s(R)");
     }
     if (withMin) {
       const double m = d.evalMinSD[static_cast<size_t>(i)];
-      if (std::isfinite(m)) {
+      if (std::isfinite(m) && m != kMissingValue) {
         min.means.push_back(mean);
         min.sds.push_back(m);
+        min.names.push_back(name);
       }
     }
   }

@@ -3,6 +3,9 @@
 // models.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "study/study.h"
 #include "eval/eval_data.h"
 #include "render/consistency_chart.h"
@@ -15,14 +18,17 @@ namespace ils::cli {
 // tables' flags as marks. The study's statistics must be available.
 ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic statistic);
 
+// The study's laboratory names as UTF-8 codes, numbers where a laboratory has no name.
+std::vector<std::string> studyLabCodes(const Study& s);
+
 // The study's statistics as ILSEVAL takes them over: each material's mean, s(min) and s(R)
 // in entered units (the entry number is the material's index), materials without
 // statistics left out.
-EvalData evalDataFromStudy(const Study& s);
+EvalData evalDataFromStudy(const Study& s, std::vector<std::string>* leftOut = nullptr);
 
 // s(R) and, when the data have them, s(min) against the material means, with the lines of
 // every model whose done flag is set (the general model by its fit with respect to
 // concentration).
-LevelChartData levelChartData(const EvalData& d);
+LevelChartData levelChartData(const EvalData& d, const std::vector<std::string>& leftOut = {});
 
 }  // namespace ils::cli

@@ -14,9 +14,8 @@
 #include "common/kit/study_size.h"
 #include "common/platform/cp437.h"
 #include "study/result_text.h"
-#include "ils/columns.h"
-#include "ils/tabular/csv_reader.h"
-#include "ils/tabular/xlsx_reader.h"
+#include "ils/table_input.h"
+#include "ils/tabular/table_row.h"
 
 namespace ils::cli {
 
@@ -34,13 +33,6 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -140,147 +132,15 @@ std::string storableText(std::string_view utf8, std::string& out) {
 // One result row of the table, as read.
 struct Entry {
   int lab = 0, mat = 0;  // 0-based, in order of first appearance
-  int rep = 0;           // the replicate column's number, or 0 when there is none
+  int rep = 0;           // 1-based: the place of the replicate's label among the table's
   int dup = 1;           // 1 or 2
   bool missing = false;
   bool leftOff = false;  // missing because the CSV row ends before the value column
-  long line = 0;  // the row's line (CSV) or row number (worksheet)
+  long line = 0;         // the row's line (CSV) or row number (worksheet)
+  size_t column = 0;     // the value's column
   // The stored text, normalised, when not missing; when missing, the value as written
   // (empty, NA, 999999).
   std::string text;
-};
-
-class TableReader {
- public:
-  TableReader(TableOrigin& origin) : origin_(origin) {}
-
-  // The sink: the header, then one row at a time. Stops at the first refusal.
-  bool row(const TableRow& r) {
-    if (!columns_) return header(r);
-    return result(r);
-  }
-
-  TableOrigin& origin_;
-  std::optional<ResultColumns> columns_;
-  Status failure = Status::success();
-  std::vector<Entry> entries;
-  std::vector<std::string> labs, mats;  // code page 437
-  std::vector<long> labLine, matLine;   // where each first appears
-
- private:
-  bool fail(const std::string& message) {
-    failure = Status::failure(message);
-    return false;
-  }
-
-  bool header(const TableRow& r) {
-    Result<ResultColumns> c = findResultColumns(r, origin_);
-    if (!c) return fail(c.message());
-    columns_ = *c;
-    return true;
-  }
-
-  std::string_view field(const TableRow& r, size_t i) const {
-    return i < r.fields.size() ? trimmed(r.fields[i]) : std::string_view();
-  }
-  std::string place(const TableRow& r, size_t i) const { return placeOf(origin_, r.line, i); }
-
-  // The number of the laboratory or material named in field `i`, numbering a new one.
-  bool identity(const TableRow& r, size_t i, const char* what,
-                std::unordered_map<std::string, int>& index, std::vector<std::string>& names,
-                std::vector<long>& lines, int& number) {
-    const std::string_view text = field(r, i);
-    if (text.empty()) return fail(place(r, i) + ": no " + what);
-    auto it = index.find(std::string(text));
-    if (it != index.end()) {
-      number = it->second;
-      return true;
-    }
-    std::string stored;
-    const std::string why = storableText(text, stored);
-    if (!why.empty()) return fail(place(r, i) + ": " + what + " " + quoted(text) + " " + why);
-    number = static_cast<int>(names.size());
-    index.emplace(std::string(text), number);
-    names.push_back(std::move(stored));
-    lines.push_back(r.line);
-    return true;
-  }
-
-  bool result(const TableRow& r) {
-    const ResultColumns& c = *columns_;
-    bool blank = true;
-    for (std::string_view f : r.fields) blank = blank && trimmed(f).empty();
-    if (blank) return true;  // a row of empty cells, as spreadsheets leave at the end
-    for (size_t i = c.width; i < r.fields.size(); ++i) {
-      if (!trimmed(r.fields[i]).empty()) {
-        return fail(place(r, i) + ": a value in a column without a header");
-      }
-    }
-    if (entries.size() >= 2 * static_cast<size_t>(kMaxStudyResults)) {
-      return fail(placeOf(origin_, r.line) + ": more results than a study can hold (" +
-                  std::to_string(kMaxStudyResults) + ")");
-    }
-    Entry e;
-    e.line = r.line;
-    if (!identity(r, c.laboratory, "laboratory", labIndex_, labs, labLine, e.lab)) return false;
-    if (!identity(r, c.material, "material", matIndex_, mats, matLine, e.mat)) return false;
-    if (labs.size() > static_cast<size_t>(kMaxCount)) {
-      return fail(place(r, c.laboratory) + ": more than " + std::to_string(kMaxCount) +
-                  " laboratories");
-    }
-    if (mats.size() > static_cast<size_t>(kMaxMaterials)) {
-      return fail(place(r, c.material) + ": more than " + std::to_string(kMaxMaterials) +
-                  " materials, the most that have a letter");
-    }
-    if (c.replicate && !wholeNumber(r, *c.replicate, "replicate", 1, kMaxCount, e.rep)) {
-      return false;
-    }
-    if (c.duplicate) {
-      if (field(r, *c.duplicate).empty()) {
-        e.dup = 1;
-      } else if (!wholeNumber(r, *c.duplicate, "duplicate", 1, 2, e.dup)) {
-        return false;
-      }
-    }
-    if (!value(r, c.value, e)) return false;
-    entries.push_back(std::move(e));
-    return true;
-  }
-
-  bool wholeNumber(const TableRow& r, size_t i, const char* what, int low, int high, int& out) {
-    const std::string_view t = field(r, i);
-    if (t.empty()) return fail(place(r, i) + ": no " + what);
-    int v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || v < low || v > high) {
-      return fail(place(r, i) + ": " + what + " " + quoted(t) + " is not a whole number from " +
-                  std::to_string(low) + " to " + std::to_string(high));
-    }
-    out = v;
-    return true;
-  }
-
-  bool value(const TableRow& r, size_t i, Entry& e) {
-    const std::string_view t = field(r, i);
-    if (t.empty() || equalsIgnoringCase(t, "NA") || t == "#N/A") {
-      e.missing = true;
-      // A worksheet row simply has no cells after its last value.
-      e.leftOff = i >= r.fields.size() && origin_.sheet.empty();
-      e.text = t;
-      return true;
-    }
-    const std::string typed = plainDecimal(t);
-    const std::string why = enteredResultText(typed, e.text);
-    if (!why.empty()) return fail(place(r, i) + ": value " + quoted(t) + " " + why);
-    // 999999 in any field marks the cell missing, as on the entry screen.
-    if (isMissing(resultValue(e.text))) {
-      e.missing = true;
-      e.text = t;
-    }
-    return true;
-  }
-
-  std::unordered_map<std::string, int> labIndex_, matIndex_;
 };
 
 }  // namespace
@@ -318,38 +178,102 @@ Result<std::string> utf8ToCp437(std::string_view text) {
 }
 
 Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
-                             const ImportOptions& options, MissingCellNotes* notes) {
-  TableOrigin origin{fileName, ""};
-  TableReader reader(origin);
-  std::string error;
-  const auto sink = [&reader](const TableRow& r) { return reader.row(r); };
-  bool read = false;
-  if (xlsx) {
-    XlsxOptions xo;
-    xo.sheet = options.sheet;
-    const Status st = readXlsx(bytes, xo, origin, sink);
-    read = st.ok();
-    error = st.message();
-  } else {
-    Status csv = readCsv(bytes, fileName, sink);
-    read = csv.ok();
-    error = csv.message();
+                             const TableOptions& tableOptions, const ImportOptions& options,
+                             std::ostream& tableNotes, MissingCellNotes* notes) {
+  Result<ReadTables> read =
+      readTablesFromBytes(bytes, fileName, xlsx, tableOptions, tableNotes, true);
+  if (!read) return read.status();
+  if (read->tables.size() > 1) {
+    std::string names;
+    for (size_t i = 0; i < read->tables.size() && i < 12; ++i) {
+      names += (i == 0 ? "" : ", ") + quoted(read->tables[i].analyte);
+    }
+    return Status::badUsage(fileName + ": " + std::to_string(read->tables.size()) +
+                            " analytes (" + names + "); a study holds one: give --only ANALYTE");
   }
-  if (!read) return Status::failure(error.empty() ? reader.failure.message() : error);
-  if (!reader.columns_) return Status::failure(fileName + ": no header row");
-  std::vector<Entry>& entries = reader.entries;
-  if (entries.empty()) return Status::failure(placeOf(origin, 1) + ": no results below the header");
+  const precision::ResultTable& table = read->tables.front();
+  const std::vector<WrittenValue>& written = read->written.front();
+  TableOrigin origin{fileName, read->sheet};
+  const auto rowPlace = [&](long line, std::optional<size_t> column) {
+    return column ? placeOf(origin, line, *column) : placeOf(origin, line);
+  };
+  if (table.rows.size() >= 2 * static_cast<size_t>(kMaxStudyResults)) {
+    return Status::failure(placeOf(origin, table.rows[2 * static_cast<size_t>(kMaxStudyResults)].line) +
+                           ": more results than a study can hold (" +
+                           std::to_string(kMaxStudyResults) + ")");
+  }
+  // Codes in the study files' character set, each refused at its first row.
+  std::vector<std::string> labNames(table.laboratories.size()), matNames(table.materials.size());
+  {
+    std::vector<bool> labSeen(labNames.size(), false), matSeen(matNames.size(), false);
+    for (const precision::ResultRow& row : table.rows) {
+      if (!labSeen[row.laboratory]) {
+        labSeen[row.laboratory] = true;
+        if (row.laboratory >= static_cast<uint32_t>(kMaxCount)) {
+          return Status::failure(rowPlace(row.line, read->labColumn) + ": more than " +
+                                 std::to_string(kMaxCount) + " laboratories");
+        }
+        const std::string& text = table.laboratories[row.laboratory];
+        const std::string why = storableText(text, labNames[row.laboratory]);
+        if (!why.empty()) {
+          return Status::failure(rowPlace(row.line, read->labColumn) + ": laboratory " +
+                                 quoted(text) + " " + why);
+        }
+      }
+      if (!matSeen[row.material]) {
+        matSeen[row.material] = true;
+        if (row.material >= static_cast<uint32_t>(kMaxMaterials)) {
+          return Status::failure(rowPlace(row.line, read->materialColumn) + ": more than " +
+                                 std::to_string(kMaxMaterials) +
+                                 " materials, the most that have a letter");
+        }
+        const std::string& text = table.materials[row.material];
+        const std::string why = storableText(text, matNames[row.material]);
+        if (!why.empty()) {
+          return Status::failure(rowPlace(row.line, read->materialColumn) + ": material " +
+                                 quoted(text) + " " + why);
+        }
+      }
+    }
+  }
+  std::vector<Entry> entries;
+  entries.reserve(table.rows.size());
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    const precision::ResultRow& row = table.rows[i];
+    const WrittenValue& w = written[i];
+    Entry e;
+    e.lab = static_cast<int>(row.laboratory);
+    e.mat = static_cast<int>(row.material);
+    e.rep = static_cast<int>(row.replicate) + 1;
+    e.dup = row.duplicate == 0 ? 1 : row.duplicate;
+    e.line = row.line;
+    e.column = w.column;
+    if (precision::isMissing(row.value)) {
+      e.missing = true;
+      e.leftOff = w.leftOff;
+      e.text = w.text;
+    } else {
+      const std::string typed = plainDecimal(w.text);
+      const std::string why = enteredResultText(typed, e.text);
+      if (!why.empty()) {
+        return Status::failure(placeOf(origin, row.line, w.column) + ": value " + quoted(w.text) +
+                               " " + why);
+      }
+      // A value the study files' single precision takes for 999999 marks the cell missing, as
+      // on the entry screen.
+      if (isMissing(resultValue(e.text))) {
+        e.missing = true;
+        e.text = w.text;
+      }
+    }
+    entries.push_back(std::move(e));
+  }
 
-  const int mats = static_cast<int>(reader.mats.size());
-  const int labs = static_cast<int>(reader.labs.size());
+  const int mats = static_cast<int>(matNames.size());
+  const int labs = static_cast<int>(labNames.size());
   const auto cellOf = [labs](const Entry& e) { return static_cast<size_t>(e.mat) * labs + e.lab; };
   const size_t cells = static_cast<size_t>(mats) * labs;
 
-  // Replicate numbers: the column's, or the order of the rows within the cell (per duplicate).
-  if (!reader.columns_->replicate) {
-    std::vector<int> seen(cells * 2, 0);
-    for (Entry& e : entries) e.rep = ++seen[cellOf(e) * 2 + (e.dup - 1)];
-  }
   std::vector<bool> cellMissing(cells, false), matDups(mats, false);
   std::vector<long> cellLine(cells, 0);
   for (const Entry& e : entries) {
@@ -360,17 +284,11 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
   }
 
   const auto cellName = [&](const Entry& e) {
-    return "laboratory " + quoted(cp437ToUtf8(reader.labs[e.lab])) + ", material " +
-           quoted(cp437ToUtf8(reader.mats[e.mat]));
+    return "laboratory " + quoted(table.laboratories[e.lab]) + ", material " +
+           quoted(table.materials[e.mat]);
   };
-  const bool withDups = reader.columns_->duplicate.has_value();
-  const auto resultName = [&](const Entry& e) {
-    std::string s = cellName(e) + ", replicate " + std::to_string(e.rep);
-    if (withDups) s += ", duplicate " + std::to_string(e.dup);
-    return s;
-  };
-
-  // A second row for the same result: the first such row in the table is named.
+  // The rows of each cell together, by duplicate and replicate (the reader refused a second
+  // row for the same result).
   std::vector<uint32_t> order(entries.size());
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
@@ -382,21 +300,6 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
     if (x.rep != y.rep) return x.rep < y.rep;
     return a < b;
   });
-  std::optional<std::pair<uint32_t, uint32_t>> twice;  // (first, second)
-  for (size_t i = 1; i < order.size(); ++i) {
-    const Entry& x = entries[order[i - 1]];
-    const Entry& y = entries[order[i]];
-    if (cellOf(x) == cellOf(y) && x.dup == y.dup && x.rep == y.rep &&
-        (!twice || order[i] < twice->second)) {
-      twice = std::make_pair(order[i - 1], order[i]);
-    }
-  }
-  if (twice) {
-    const Entry& e = entries[twice->second];
-    return Status::failure(placeOf(origin, e.line) + ": a second row for " + resultName(e) +
-                           " (the first is " + placeOf(origin, entries[twice->first].line) +
-                           ")");
-  }
 
   // The replicates of the study: the most any cell with results has.
   int reps = 0;
@@ -441,7 +344,7 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
             if (has[static_cast<size_t>(k - 1) * 2 + (d - 1)]) {
               ++count;
             } else if (lacks.empty()) {
-              lacks = "replicate " + std::to_string(k) +
+              lacks = "replicate " + table.replicates[static_cast<size_t>(k - 1)] +
                       (dups == 2 ? ", duplicate " + std::to_string(d) : "");
             }
           }
@@ -452,7 +355,10 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
               cellLine[c], placeOf(origin, cellLine[c]) + ": " + cellName(first) + " has " +
                                std::to_string(count) + (count == 1 ? " result" : " results") +
                                " where a cell has " + std::to_string(all) + " (no " + lacks +
-                               "); leave a value empty or NA to mark the whole cell missing");
+                               "); a study holds as many results in every cell: ils "
+                               "stats/outliers/report " + fileName + " evaluate the table "
+                               "directly, or leave a value empty or NA to mark the whole "
+                               "cell missing");
         }
       }
       i = j;
@@ -477,10 +383,10 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
   }
   s.studyTitle = title;
   for (int m = 1; m <= mats; ++m) {
-    s.matDescription(m) = reader.mats[m - 1];
+    s.matDescription(m) = matNames[m - 1];
     if (s.dupMode != DupMode::None && matDups[m - 1]) s.matDups(m) = -1;
   }
-  for (int l = 1; l <= labs; ++l) s.labName(l) = reader.labs[l - 1];
+  for (int l = 1; l <= labs; ++l) s.labName(l) = labNames[l - 1];
   for (const Entry& e : entries) {
     if (cellMissing[cellOf(e)] || e.rep > reps) continue;  // a missing cell stays as set up
     storeResult(s, e.mat + 1, e.lab + 1, e.rep, e.dup, e.text);
@@ -502,7 +408,7 @@ Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName
       const std::string why = e.leftOff       ? "its row ends before the value column"
                               : e.text.empty() ? "an empty value among its results"
                                                : e.text + " among its results";
-      notes->first.push_back(placeOf(origin, e.line, reader.columns_->value) + ": " +
+      notes->first.push_back(placeOf(origin, e.line, e.column) + ": " +
                              cellName(e) + " marked missing (" + why + ")");
     }
   }

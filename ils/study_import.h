@@ -6,11 +6,13 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/platform/result.h"
+#include "ils/table_options.h"
 #include "study/study.h"
 
 namespace ils::cli {
@@ -21,7 +23,6 @@ struct ImportOptions {
   // The duplicates mode when given (--plan-b, --day-to-day); otherwise Plan B when some
   // material has a second duplicate, else none.
   std::optional<DupMode> dupMode;
-  std::string sheet;  // .xlsx: the worksheet's name; empty for the first
 };
 
 // The stored text of a typed result, or why the entry screen would not take it: `typed` is
@@ -42,11 +43,17 @@ struct MissingCellNotes {
   long more = 0;                   // how many cells follow those
 };
 
-// The study the table in `bytes` (CSV, or .xlsx when `xlsx`) describes, with `fileName` in
-// messages. Every refusal names its place: "results.csv:17: value "12,5" is not a number",
-// "results.xlsx:Sheet1!D9: ...". The study's file names are left empty. With `notes`, the
-// cells with results marked missing are listed there.
+// The study the table in `bytes` (CSV, or .xlsx when `xlsx`) describes, read by the table
+// reader every command uses (ils/table_input.h; its notes go to `tableNotes`), with
+// `fileName` in messages. Replicates are numbered in the order of their labels. Every
+// refusal names its place: "results.csv:17: value "1234567890123" does not fit the 12
+// characters of a result", "results.xlsx:Sheet1!D9: ...". Refused besides what the reader
+// refuses: a table of several analytes (a study holds one: --only picks it), a cell with
+// fewer results than the others (the evaluation of `ils stats` takes it, a study cannot),
+// codes the study files cannot store, counts beyond a study's. The study's file names are
+// left empty. With `notes`, the cells with results marked missing are listed there.
 Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
-                             const ImportOptions& options, MissingCellNotes* notes = nullptr);
+                             const TableOptions& tableOptions, const ImportOptions& options,
+                             std::ostream& tableNotes, MissingCellNotes* notes = nullptr);
 
 }  // namespace ils::cli

@@ -5,6 +5,7 @@
 // console, no files. Every figure of every `ils` command comes from one Evaluation.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,9 @@ struct EvaluationOptions {
   CriticalSet critical = CriticalSet::kPrograms;
   Method method = Method::kAnova;
   std::vector<Exclusion> exclusions;
+  // Cell means and standard deviations rounded to this many decimals, as a study's forms
+  // record them, before any figure or test is computed from them; none: as computed.
+  std::optional<int> formDecimals;
 };
 
 // Past which value of a test a verdict falls.
@@ -65,6 +69,13 @@ struct Screening {
   // Applied only where the single test found no outlier at 1 %; else evaluated is false and
   // the note says why.
   TestOutcome doubleHigh, doubleLow;
+  // Cochran's test repeated without the highest variance as long as that one is an outlier
+  // (ISO 5725-2 8.3.4.6): each further round in order; empty when the first found none.
+  std::vector<TestOutcome> cochranRepeats;
+  // Where the single test finds an outlier at one end, the other end tested with it removed
+  // (8.3.5.3): grubbsLowWithout after an outlying highest mean, grubbsHighWithout after an
+  // outlying lowest; evaluated is false otherwise.
+  TestOutcome grubbsHighWithout, grubbsLowWithout;
 };
 
 // One laboratory's cell of one material.
@@ -77,8 +88,17 @@ struct Cell {
   double h = kMissing, k = kMissing;  // missing where undefined (no spread)
   int hFlag = -1, kFlag = -1;   // 0, 1 (straggler level), 2 (outlier level), -1 not evaluated
   bool excluded = false;        // the whole cell is left out of the figures
-  // Indices into Evaluation::exclusions that removed this cell or some of its results.
+  // Indices into Evaluation::options.exclusions that removed this cell or some of its results.
   std::vector<size_t> exclusions;
+  // The replicate (index into ResultTable::replicates) of each entry of `values`. With
+  // duplicates each value is the average of the replicate's duplicates.
+  std::vector<uint32_t> replicates;
+  // With duplicates: the two results of each value (missing where one is absent).
+  std::vector<std::array<double, 2>> pairs;
+  // The results an exclusion of one result removed, with their replicates. For an excluded
+  // cell `values` keeps its results as they were, used in no figure.
+  std::vector<uint32_t> removedReplicates;
+  std::vector<double> removedValues;
 };
 
 // The figures of one material, in the units the results were written in.
@@ -92,13 +112,38 @@ struct MaterialEvaluation {
   double r = kMissing, R = kMissing;
   double rsdr = kMissing, rsdR = kMissing;  // in %; missing for a zero mean
   double srDf = 0;           // degrees of freedom of s_r: sum (n_i - 1)
+  // The standard error of the general mean, with REML (missing with the analysis of
+  // variance).
+  double meanSe = kMissing;
+  // A_r and A_R (precision/estimate_uncertainty.h): how far s_r and s_R may lie from sigma_r
+  // and sigma_R at about 95 %; missing where the figures do not allow them.
+  double ar = kMissing, aR = kMissing;
+  // The pooled standard deviation of the results (replicate values) within the cells: s_r
+  // without duplicates, and what k relates each cell's SD to in every mode.
+  double sWithin = kMissing;
+  // With duplicates (a material whose rows carry duplicates 1 and 2):
+  //   sDuplicates: from the differences of the duplicates, sqrt(sum d^2 / (2 pairs));
+  //   Plan B: s_r = sDuplicates (repeatability on one test portion), sMaterial the spread
+  //     between the portions (the material's variability), s_R of an average of duplicates
+  //     with that variability removed, sqrt(s_L^2 + s_r^2 / 2), never below s_r;
+  //   day to day: s_r = sqrt(sWithin^2 + sDuplicates^2 / 2) (never below sDuplicates), the
+  //     repeatability of single results on different days, s_R = sqrt(s_L^2 + s_r^2), never
+  //     below s_r.
+  //   s_L^2 there is (s_d^2 - sWithin^2) / n-bar before it is floored at 0.
+  // fMat (Plan B only, every material): (2 sMaterial^2 + s_r^2) / s_r^2 on fDf1 = sum (n_i - 1)
+  // and fDf2 = the pairs (without duplicates: sum n_i) degrees of freedom.
+  bool hasDuplicates = false;
+  double sDuplicates = kMissing, sMaterial = kMissing;
+  double fMat = kMissing;
+  int fDf1 = 0, fDf2 = 0;
+  int replicatesUsed = 0;    // the n of the k and Cochran critical values: most cells' count
   // The critical values of h and k the flags used (level 1 and level 2 of the chosen set);
   // missing where the size has none.
   double hCritical1 = kMissing, hCritical2 = kMissing;
   double kCritical1 = kMissing, kCritical2 = kMissing;
   std::vector<Cell> cells;   // every laboratory with a row in this material, excluded included
   Screening screening;
-  // Indices into Evaluation::exclusions that changed this material's figures.
+  // Indices into Evaluation::options.exclusions that changed this material's figures.
   std::vector<size_t> exclusions;
 };
 

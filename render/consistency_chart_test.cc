@@ -22,7 +22,7 @@ ConsistencyChartData smallStudy(ConsistencyStatistic stat) {
   d.statistic = stat;
   d.title = "Sulfur in gasoline";
   d.materials = {"A", "B", "C"};
-  d.labs = {1, 2, 3, 4, 5};
+  d.labs = {"1", "2", "3", "4", "5"};
   const bool h = stat == ConsistencyStatistic::H;
   d.values = {
       {0.5, h ? -0.9 : 0.9, 1.7, h ? -1.4 : 1.4, 0.2},
@@ -105,19 +105,34 @@ TEST(ConsistencyChart, PngShowsEveryBarAtItsValueAndTheCriticalLines) {
         continue;
       }
       const int dir = *v > 0 ? -1 : 1;
-      int len = 0;
       int y = static_cast<int>(std::lround(zero)) + dir * 2;
-      // Step over the critical lines that cross the bar; count the bar's own colour.
-      int last = 0;
+      // The bar's extent: drawn pixels from zero outwards (its outline included); its colour
+      // over most of its length (hatching aside).
+      int len = 0, coloured = 0, dark = 0;
       for (int k = 2; k < 1000; ++k, y += dir) {
         Rgb p = pic.at(x, y);
         if (near(p, kWhite, 30) || p.r < 0) break;
-        if (near(p, want, 30)) last = k;
+        len = k;
+        if (near(p, want, 30)) ++coloured;
+        if (p.r + p.g + p.b < 3 * 110) ++dark;
       }
-      len = last;
       EXPECT_NEAR(len, std::fabs(*v) * scale, 2.0)
           << "bar of material " << bar.material << " lab " << bar.lab << " value " << *v;
-      EXPECT_TRUE(near(pic.at(x, static_cast<int>(zero) + dir * len / 2), want, 30));
+      EXPECT_GT(coloured, len / 3) << "bar of material " << bar.material << " lab " << bar.lab;
+      // A greyscale copy still shows the flags: the first level hatched (dark strokes across
+      // the bar), the second outlined (a dark left edge), an unflagged bar neither.
+      const Picture& pp = pic;
+      const int mid = static_cast<int>(zero) + dir * len / 2;
+      const Rgb edge = pp.at(static_cast<int>(bar.x0 + 0.5), mid);
+      const bool outlined = edge.r + edge.g + edge.b < 3 * 60;
+      if (want.r == barColour(BarMark::Warning).r) {
+        EXPECT_GT(dark, len / 10) << "hatching";
+      } else if (want.r == barColour(BarMark::Critical).r) {
+        EXPECT_TRUE(outlined) << "outline";
+      } else {
+        EXPECT_EQ(dark, 0);
+        EXPECT_FALSE(outlined);
+      }
     }
     EXPECT_EQ(seen.size(), 15u);
 
@@ -170,7 +185,7 @@ TEST(ConsistencyChart, LargeStudyStaysReadable) {
   ConsistencyChartData data;
   data.statistic = ConsistencyStatistic::H;
   for (int m = 0; m < 26; ++m) data.materials.push_back(std::string(1, static_cast<char>('A' + m)));
-  for (int l = 1; l <= 99; ++l) data.labs.push_back(l);
+  for (int l = 1; l <= 99; ++l) data.labs.push_back(std::to_string(l));
   data.values.assign(26, std::vector<std::optional<double>>(99));
   for (int m = 0; m < 26; ++m) {
     data.critical.push_back(2.0);
@@ -234,6 +249,112 @@ TEST(ConsistencyChart, OutputsAreDeterministic) {
   EXPECT_EQ(imageFormatForPath("h.pdf"), ImageFormat::Pdf);
   EXPECT_EQ(imageFormatForPath("h.jpg"), std::nullopt);
   EXPECT_EQ(imageFormatForPath("dir.png/h"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ils
+
+namespace ils {
+namespace {
+
+// A text that is not UTF-8 (code page 437 bytes given raw) fails the drawing in every format,
+// never leaving a missing or blank page; the same title as UTF-8 draws every page.
+TEST(ConsistencyChart, ATextThatIsNotUtf8FailsTheDrawing) {
+  ConsistencyChartData data = smallStudy(ConsistencyStatistic::H);
+  data.title = "Caf\x82 d\x81 monde";  // code page 437 é and ü
+  for (ImageFormat f : {ImageFormat::Png, ImageFormat::Svg, ImageFormat::Pdf}) {
+    Rendered r = renderConsistencyChart(data, ChartGrouping::ByMaterial, f, {});
+    EXPECT_FALSE(r.ok()) << "format " << static_cast<int>(f);
+  }
+  PdfDocument doc;
+  addConsistencyPages(doc, data, ChartGrouping::ByMaterial, {});
+  EXPECT_FALSE(doc.finish().ok());
+  data.title = "Caf\u00e9 d\u00fc monde";
+  EXPECT_TRUE(renderConsistencyChart(data, ChartGrouping::ByMaterial, ImageFormat::Pdf, {}).ok());
+}
+
+}  // namespace
+}  // namespace ils
+
+namespace ils {
+namespace {
+
+// Nothing drawn within 10 mm of a paper edge (office printers lose 4-5 mm).
+void expectClearEdges(const std::string& png, double scale) {
+  render_test::Picture pic(png);
+  const int edge = static_cast<int>(std::floor(10 / 25.4 * 72 * scale));
+  int inked = 0;
+  for (int y = 0; y < pic.height(); ++y) {
+    for (int x = 0; x < pic.width(); ++x) {
+      if (x >= edge && x < pic.width() - edge && y >= edge && y < pic.height() - edge) continue;
+      if (!render_test::near(pic.at(x, y), Rgb{255, 255, 255}, 10)) ++inked;
+    }
+  }
+  EXPECT_EQ(inked, 0);
+}
+
+// A small study fills the frame; the legend names every kind of mark; cells without a bar
+// keep their state; long laboratory codes are numbered with a key; pictures of several pages
+// are one file a page.
+TEST(ConsistencyChart, SmallStudyFillsTheFrameAndKeepsClearOfTheEdges) {
+  ConsistencyChartData data = smallStudy(ConsistencyStatistic::H);
+  data.values[2][3] = 0.0;
+  data.values[0][4] = std::nullopt;
+  data.states.assign(3, std::vector<CellState>(5, CellState::Value));
+  data.states[0][4] = CellState::Undefined;
+  ChartOptions opt;
+  opt.pngScale = 1;
+  for (ChartGrouping g : {ChartGrouping::ByMaterial, ChartGrouping::ByLab}) {
+    const ConsistencyLayout layout = layoutConsistencyChart(data, g, opt);
+    const ChartPanel& panel = layout.pages.at(0).panels.at(0);
+    EXPECT_LT(panel.bars.front().x0 - panel.plot.x, panel.plot.w / 20);
+    EXPECT_LT(panel.plot.x + panel.plot.w - panel.bars.back().x1, panel.plot.w / 20);
+    EXPECT_TRUE(layout.key.empty());
+    for (const ChartBar& b : panel.bars) {
+      if (b.material == 0 && b.lab == 4) {
+        EXPECT_EQ(b.state, CellState::Undefined);
+      }
+      if (b.material == 1 && b.lab == 1) {
+        EXPECT_EQ(b.state, CellState::Missing);
+      }
+    }
+    // The critical lines labelled with level and value, never "CV".
+    std::vector<std::string> labels;
+    for (const ChartLineLabel& l : panel.lineLabels) labels.push_back(l.text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"0.5 %: 1.50", "87 % of 0.5 %: 1.30"}));
+    Rendered png = renderConsistencyChart(data, g, ImageFormat::Png, opt);
+    ASSERT_TRUE(png.ok());
+    expectClearEdges(*png, 1);
+  }
+  Rendered svg = renderConsistencyChart(data, ChartGrouping::ByMaterial, ImageFormat::Svg, opt);
+  ASSERT_TRUE(svg.ok());
+  EXPECT_EQ(svg->find("CV"), std::string::npos);
+
+  data.labs = {"Laboratoire Dupr\u00e9 et fils", "2", "3", "4", "5"};
+  const ConsistencyLayout keyed = layoutConsistencyChart(data, ChartGrouping::ByMaterial, opt);
+  ASSERT_EQ(keyed.key.size(), 5u);
+  EXPECT_EQ(keyed.key[0], "Lab 1 = Laboratoire Dupr\u00e9 et fils");
+  EXPECT_EQ(keyed.pages[0].panels[0].barLabels[0].text, "1");
+  EXPECT_FALSE(keyed.pages[0].panels[0].barLabels[0].rotated);
+}
+
+TEST(ConsistencyChart, ThirtyLaboratoriesKeepUprightLabelsAndPagesGoToFiles) {
+  ConsistencyChartData data;
+  data.materials = {"A", "B", "C", "D"};
+  for (int l = 1; l <= 30; ++l) data.labs.push_back("L" + std::to_string(l));
+  data.values.assign(4, std::vector<std::optional<double>>(30, 0.5));
+  data.critical.assign(4, 2.0);
+  const ConsistencyLayout layout = layoutConsistencyChart(data, ChartGrouping::ByMaterial, {});
+  for (const ChartPage& p : layout.pages) {
+    for (const ChartPanel& panel : p.panels) {
+      for (const ChartLabel& l : panel.barLabels) EXPECT_FALSE(l.rotated) << l.text;
+    }
+  }
+  auto pages = renderConsistencyPages(data, ChartGrouping::ByMaterial, ImageFormat::Png, {});
+  ASSERT_TRUE(pages.ok());
+  EXPECT_EQ(pages->size(), layout.pages.size());
+  EXPECT_EQ(pageFileNames("out/h.png", 2), (std::vector<std::string>{"out/h-1.png", "out/h-2.png"}));
+  EXPECT_EQ(pageFileNames("h.svg", 1), (std::vector<std::string>{"h.svg"}));
 }
 
 }  // namespace

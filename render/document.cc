@@ -117,9 +117,27 @@ PdfDocument::~PdfDocument() {
 
 void PdfDocument::endPage() {
   if (cr_ == nullptr) return;
+  if (Status st = drawingStatus(cr_); !st.ok()) fail("page " + std::to_string(pages_) + ": " + st.message());
   cairo_show_page(cr_);
   cairo_destroy(cr_);
   cr_ = nullptr;
+}
+
+void PdfDocument::fail(const std::string& message) {
+  if (error_.empty()) error_ = message;
+}
+
+void PdfDocument::setInformation(const std::string& title, const std::string& author,
+                                 const std::string& subject) {
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_AUTHOR, author.c_str());
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
+}
+
+int PdfDocument::addBookmark(int parent, const std::string& name, int page) {
+  const std::string link = "page=" + std::to_string(page);
+  return cairo_pdf_surface_add_outline(surface_, parent, name.c_str(), link.c_str(),
+                                       static_cast<cairo_pdf_outline_flags_t>(0));
 }
 
 cairo_t* PdfDocument::beginPage(PageSize size) {
@@ -143,8 +161,15 @@ Rendered PdfDocument::finish() {
   cairo_surface_destroy(surface_);
   surface_ = nullptr;
   finished_ = true;
+  if (!error_.empty()) return Status::failure(error_);
   if (status != CAIRO_STATUS_SUCCESS) return Status::failure(cairoError(status));
   return std::move(bytes_);
+}
+
+Status drawingStatus(cairo_t* cr) {
+  const cairo_status_t status = cairo_status(cr);
+  if (status == CAIRO_STATUS_SUCCESS) return Status::success();
+  return Status::failure(cairoError(status));
 }
 
 Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pngScale,
@@ -189,7 +214,12 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
     draw(cr, p);
     cairo_restore(cr);
   }
+  const Status drawn = drawingStatus(cr);
   cairo_destroy(cr);
+  if (!drawn.ok()) {
+    cairo_surface_destroy(surface);
+    return drawn;
+  }
   cairo_status_t pngStatus = CAIRO_STATUS_SUCCESS;
   if (format == ImageFormat::Png)
     pngStatus = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
@@ -200,6 +230,34 @@ Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pn
   if (status != CAIRO_STATUS_SUCCESS) return Status::failure(cairoError(status));
   if (format == ImageFormat::Svg) return renumberSvgSurfaces(bytes);
   return bytes;
+}
+
+Result<std::vector<std::string>> renderPageFiles(ImageFormat format, PageSize size, int pageCount,
+                                                 double pngScale,
+                                                 const std::function<void(cairo_t*, int)>& draw) {
+  std::vector<std::string> files;
+  for (int p = 0; p < std::max(1, pageCount); ++p) {
+    Rendered one = renderPages(format, size, 1, pngScale, std::nullopt,
+                               [&](cairo_t* cr, int) { draw(cr, p); });
+    if (!one.ok()) {
+      return Status::failure((pageCount > 1 ? "page " + std::to_string(p + 1) + ": " : "") +
+                             one.message());
+    }
+    files.push_back(std::move(one).value());
+  }
+  return files;
+}
+
+std::vector<std::string> pageFileNames(const std::string& path, int pageCount) {
+  if (pageCount <= 1) return {path};
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of('/');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExt ? path.substr(0, dot) : path;
+  const std::string ext = hasExt ? path.substr(dot) : std::string();
+  std::vector<std::string> names;
+  for (int p = 1; p <= pageCount; ++p) names.push_back(stem + "-" + std::to_string(p) + ext);
+  return names;
 }
 
 Status writeRendered(const std::string& path, const Rendered& rendered) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/platform/result.h"
 
@@ -53,8 +54,19 @@ class PdfDocument {
   // Starts a new page of `size`; the context stays valid until the next beginPage or finish.
   cairo_t* beginPage(PageSize size);
   int pageCount() const { return pages_; }
-  // Ends the document; the PDF bytes, or the error cairo reports. A document without pages
-  // gets one empty page of the last size (A4 when none), as a PDF needs at least one.
+  // The document information's /Title, /Author and /Subject (UTF-8).
+  void setInformation(const std::string& title, const std::string& author,
+                      const std::string& subject);
+  // Adds a bookmark to page `page` (1-based) under `parent` (0 = top level); its id for the
+  // bookmarks under it. Bookmarks may name pages not drawn yet.
+  int addBookmark(int parent, const std::string& name, int page);
+  // Records a failure of the drawing (a text that is not UTF-8, for one); finish reports the
+  // first.
+  void fail(const std::string& message);
+  // Ends the document; the PDF bytes, or the error cairo or the drawing reported: a page that
+  // failed to draw fails the whole document, never leaving a missing or blank page. A
+  // document without pages gets one empty page of the last size (A4 when none), as a PDF
+  // needs at least one.
   Rendered finish();
 
  private:
@@ -65,7 +77,11 @@ class PdfDocument {
   cairo_t* cr_ = nullptr;
   int pages_ = 0;
   bool finished_ = false;
+  std::string error_;
 };
+
+// Fails when the drawing on `cr` went wrong (cairo's status), naming the reason.
+Status drawingStatus(cairo_t* cr);
 
 // Draws `pageCount` pages of `size` into one picture: PNG (pixels = points x `pngScale`) or SVG,
 // the pages stacked top to bottom; or into a PDF of one page each. `draw(cr, page)` draws
@@ -73,6 +89,15 @@ class PdfDocument {
 Rendered renderPages(ImageFormat format, PageSize size, int pageCount, double pngScale,
                      std::optional<int64_t> epoch,
                      const std::function<void(cairo_t*, int)>& draw);
+
+// The same pictures one file each: PNG or SVG bytes of every page; a failed page fails all.
+Result<std::vector<std::string>> renderPageFiles(ImageFormat format, PageSize size, int pageCount,
+                                                 double pngScale,
+                                                 const std::function<void(cairo_t*, int)>& draw);
+
+// The file names of a picture of several pages: NAME.png gives NAME-1.png, NAME-2.png, ...
+// (one page keeps the name).
+std::vector<std::string> pageFileNames(const std::string& path, int pageCount);
 
 // Writes bytes to `path` through a temporary file and a rename; a failure names the file and
 // the reason (or carries the rendering's own error).

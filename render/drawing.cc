@@ -23,6 +23,7 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, double size, bool 
 }  // namespace
 
 double textWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return 0;
   PangoLayout* layout = makeLayout(cr, text, size, bold);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
@@ -41,6 +42,12 @@ double measureText(const std::string& text, double size, bool bold) {
 
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double size, Align align,
               bool rotated, bool bold) {
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    // cairo refuses the text and puts the context into its invalid-string error, which the
+    // page's drawing status then reports: the page fails instead of coming out blank.
+    cairo_show_text(cr, text.c_str());
+    return;
+  }
   PangoLayout* layout = makeLayout(cr, text, size, bold);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);

@@ -12,7 +12,9 @@ enum class Align { Left, Centre, Right };
 
 // Draws `text` (UTF-8) at `size` points with its top edge at y; x is the left edge, centre or
 // right edge by `align`. `rotated` turns it to read bottom to top, x then being the centre of
-// the text's height and y the top of its extent, the text ending at y.
+// the text's height and y the top of its extent, the text ending at y. A text that is not
+// UTF-8 is not drawn and puts `cr` into an error (cairo's invalid string), so that the
+// page fails (drawingStatus) rather than coming out without it.
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double size,
               Align align = Align::Left, bool rotated = false, bool bold = false);
 // The width of `text` at `size` points.

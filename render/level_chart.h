@@ -1,5 +1,7 @@
 // Precision against level: each material's standard deviations plotted against its mean, with
-// the fitted precision models drawn as lines and a legend.
+// the fitted precision models drawn as lines and their equations in the legend. The axes are
+// logarithmic (both) when the means span more than a decade, linear otherwise; a material that
+// cannot be plotted is named under the chart.
 #pragma once
 
 #include <optional>
@@ -16,11 +18,15 @@ enum class PrecisionModel { Constant, Relative, General };
 // The value of a model at level c: constant s = a, relative s = b c, general
 // s = sqrt(a^2 + (c b)^2).
 double modelValue(PrecisionModel model, double a, double b, double c);
+// The model's equation for the legend, "s = 0.0123", "s = 0.0456 m",
+// "s = √(0.0123² + (0.0456 m)²)", with four significant digits.
+std::string modelEquation(PrecisionModel model, double a, double b);
 
 struct LevelSeries {
-  std::string label;  // "s(R)", "s(r)", "s(min)"
+  std::string label;          // "s(R)", "s(r)"
   std::vector<double> means;  // x: material means
   std::vector<double> sds;    // y: the standard deviations, one per mean
+  std::vector<std::string> names;  // the points' materials, for the note of those left out
 };
 
 struct LevelModelLine {
@@ -37,16 +43,25 @@ struct LevelChartData {
   std::string yLabel = "Standard deviation";
   std::vector<LevelSeries> series;
   std::vector<LevelModelLine> models;  // each optional: draw the fitted ones
+  // Materials left out before the chart, each with the reason ("C: no s(R)").
+  std::vector<std::string> leftOut;
 };
 
-// Where things are: the plotting area and the value ranges at its edges.
+// Where things are: the plotting area and the value ranges at its edges (powers of ten on a
+// logarithmic axis: xMin = -1 is 0.1).
 struct LevelLayout {
   PageSize page;
+  ChartRect frame;
   ChartRect plot;
+  bool logarithmic = false;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
-  std::vector<double> xTicks, yTicks;
-  double xOf(double v) const { return plot.x + (v - xMin) / (xMax - xMin) * plot.w; }
-  double yOf(double v) const { return plot.y + (yMax - v) / (yMax - yMin) * plot.h; }
+  std::vector<double> xTicks, yTicks;  // in data units
+  // Every material not plotted with its reason: the data's own and those a logarithmic axis
+  // cannot show.
+  std::vector<std::string> leftOut;
+  double xOf(double v) const;
+  double yOf(double v) const;
+  bool plottable(double mean, double sd) const;
 };
 
 LevelLayout layoutLevelChart(const LevelChartData& data, const ChartOptions& options);

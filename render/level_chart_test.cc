@@ -18,7 +18,7 @@ TEST(LevelChart, ModelValues) {
 // Points stand at their mean and standard deviation; a constant model is a level line.
 TEST(LevelChart, PngPutsPointsAndModelLinesWhereTheValuesAre) {
   LevelChartData d;
-  d.series = {{"s(R)", {1, 2, 4}, {0.1, 0.3, 0.5}}, {"s(r)", {1, 2, 4}, {0.05, 0.15, 0.25}}};
+  d.series = {{"s(R)", {1, 2, 4}, {0.1, 0.3, 0.5}, {}}, {"s(r)", {1, 2, 4}, {0.05, 0.15, 0.25}, {}}};
   d.models = {{"s(R), constant", PrecisionModel::Constant, 0.4, 0, 0},
               {"s(r), general", PrecisionModel::General, 0.05, 0.06, 1}};
   ChartOptions opt;
@@ -56,6 +56,47 @@ TEST(LevelChart, PngPutsPointsAndModelLinesWhereTheValuesAre) {
                               seriesColour(1), 90);
   }
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace ils
+
+namespace ils {
+namespace {
+
+// Means over more than a decade go on logarithmic axes (both), each point where its values
+// are; the models carry their equations; a material that cannot be plotted is named.
+TEST(LevelChart, MeansOverADecadeGoOnLogarithmicAxes) {
+  LevelChartData d;
+  d.series = {{"s(R)", {0.5, 12, 40}, {0.02, 0.3, 0.9}, {"A", "B", "C"}},
+              {"s(r)", {0.5, 12, 40}, {0.01, 0.0, 0.4}, {"A", "B", "C"}}};
+  d.models = {{"s(R), general", PrecisionModel::General, 0.015, 0.022, 0}};
+  d.leftOut = {"material D: no s(R)"};
+  ChartOptions opt;
+  opt.pngScale = 1;
+  const LevelLayout L = layoutLevelChart(d, opt);
+  ASSERT_TRUE(L.logarithmic);
+  EXPECT_NEAR(L.xOf(10) - L.xOf(1), L.xOf(100) - L.xOf(10), 1e-9);
+  EXPECT_GT(L.xOf(12) - L.xOf(0.5), L.plot.w / 3);  // 0.5 and 12 far apart, not merged
+  EXPECT_EQ(L.leftOut, (std::vector<std::string>{
+                           "material D: no s(R)",
+                           "B: s(r) is 0, which a logarithmic axis cannot show"}));
+  Rendered png = renderLevelChart(d, ImageFormat::Png, opt);
+  ASSERT_TRUE(png.ok());
+  render_test::Picture pic(*png);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(render_test::near(pic.at(static_cast<int>(L.xOf(d.series[0].means[i])),
+                                         static_cast<int>(L.yOf(d.series[0].sds[i]))),
+                                  seriesColour(0), 40));
+  }
+  EXPECT_EQ(modelEquation(PrecisionModel::General, 0.015, 0.022),
+            "s = \u221a(0.015\u00b2 + (0.022 m)\u00b2)");
+  EXPECT_EQ(modelEquation(PrecisionModel::Relative, 0, 0.0456), "s = 0.0456 m");
+  EXPECT_EQ(modelEquation(PrecisionModel::Constant, 0.12345, 0), "s = 0.1235");
+
+  LevelChartData narrow;
+  narrow.series = {{"s(R)", {2, 5, 9}, {0.1, 0.2, 0.3}, {}}};
+  EXPECT_FALSE(layoutLevelChart(narrow, opt).logarithmic);
 }
 
 }  // namespace

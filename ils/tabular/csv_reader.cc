@@ -23,7 +23,8 @@ namespace {
 // of a scan.
 class SpecialFinder {
  public:
-  SpecialFinder(const char* begin, const char* end) : end_(end), block_(begin), mask_(0) {
+  SpecialFinder(const char* begin, const char* end, char delimiter)
+      : end_(end), block_(begin), mask_(0), delimiter_(delimiter) {
     load();
   }
 
@@ -45,7 +46,9 @@ class SpecialFinder {
   }
 
  private:
-  static bool isSpecial(char c) { return c == ',' || c == '"' || c == '\n' || c == '\r'; }
+  bool isSpecial(char c) const {
+    return c == delimiter_ || c == '"' || c == '\n' || c == '\r';
+  }
 
   // The block at hand has nothing left: the blocks after it, starting no earlier than `p`.
   const char* nextBlock(const char* p) {
@@ -64,7 +67,7 @@ class SpecialFinder {
     const ptrdiff_t n = end_ - block_;
     if (n >= 64) {
 #if defined(__SSE2__)
-      const __m128i comma = _mm_set1_epi8(',');
+      const __m128i comma = _mm_set1_epi8(delimiter_);
       const __m128i quote = _mm_set1_epi8('"');
       const __m128i lf = _mm_set1_epi8('\n');
       const __m128i cr = _mm_set1_epi8('\r');
@@ -87,6 +90,7 @@ class SpecialFinder {
   const char* end_;
   const char* block_;
   uint64_t mask_;
+  char delimiter_;
 };
 
 // Line ends inside [p, end): LF, CR LF, or a CR alone.
@@ -101,9 +105,9 @@ long lineBreaks(const char* p, const char* end) {
 
 class CsvParser {
  public:
-  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink)
+  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter)
       : p_(bytes.data()), end_(bytes.data() + bytes.size()), name_(fileName), sink_(sink),
-        fields_(8) {}
+        delimiter_(delimiter), fields_(8) {}
 
   // The outcome of run(): the message of a malformed row, or an empty one when the sink stopped.
   Status outcome(bool ok) { return ok ? Status::success() : Status::failure(std::move(error_)); }
@@ -116,7 +120,8 @@ class CsvParser {
     const char* p = p_;
     const char* const end = end_;
     if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-    SpecialFinder find(p, end);
+    const char delimiter = delimiter_;
+    SpecialFinder find(p, end, delimiter);
     std::string_view* out = fields_.data();
     std::string_view* outEnd = out + fields_.size();
     while (p < end) {
@@ -131,7 +136,7 @@ class CsvParser {
           field = out + n;
         }
         const char* q = find.next(p);
-        if (q < end && *q == ',') [[likely]] {
+        if (q < end && *q == delimiter) [[likely]] {
           *field++ = std::string_view(p, static_cast<size_t>(q - p));
           p = q + 1;
           continue;
@@ -142,7 +147,7 @@ class CsvParser {
           if (!quotedField(static_cast<size_t>(field - out), *field)) return false;
           p = p_;
           ++field;
-          if (p < end && *p == ',') {
+          if (p < end && *p == delimiter) {
             find.skipTo(++p);
             continue;
           }
@@ -205,7 +210,7 @@ class CsvParser {
     }
     line_ += lineBreaks(start, close);
     p_ = close + 1;
-    if (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r')
+    if (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r')
       return fail(line_, "text after the closing double quote of a field");
     if (!doubled) {
       out = std::string_view(start, static_cast<size_t>(close - start));
@@ -228,6 +233,7 @@ class CsvParser {
   const char* end_;
   std::string_view name_;
   RowSink sink_;
+  char delimiter_;
   std::string error_;
   long line_ = 1;
   std::vector<std::string_view> fields_;  // the first fields of a row; grown, never shrunk
@@ -237,8 +243,8 @@ class CsvParser {
 
 }  // namespace
 
-Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink) {
-  CsvParser parser(bytes, fileName, sink);
+Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter) {
+  CsvParser parser(bytes, fileName, sink, delimiter);
   const bool ok = parser.run();
   return parser.outcome(ok);
 }

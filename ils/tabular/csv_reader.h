@@ -1,4 +1,5 @@
-// CSV tables as RFC 4180 writes them: fields separated by commas, a field in double quotes may
+// CSV tables as RFC 4180 writes them: fields separated by commas (or another delimiter given,
+// such as ';' or a tab), a field in double quotes may
 // hold commas, line ends and doubled quotes (""), lines end in CR LF or LF (a lone CR counts as
 // a line end too), the last line may lack its line end, and a UTF-8 byte-order mark at the start
 // is skipped. Lines holding nothing at all are skipped, so a trailing blank line adds no row.
@@ -19,7 +20,8 @@ namespace ils {
 // Fails on malformed input with a message naming the line, for example
 // `results.csv:17: a double quote inside a field that does not start with one`, or when the
 // sink returned false (then the message is empty: the sink says what was wrong).
-Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink);
+Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink,
+               char delimiter = ',');
 
 // readCsv over the file at `path`, mapped into memory rather than copied; `fileName` is the
 // name used in messages. A file that cannot be opened or mapped is an error naming it.

@@ -1,0 +1,610 @@
+#include "ils/table_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+
+#include "ils/table_columns.h"
+#include "ils/table_text.h"
+#include "ils/table_values.h"
+#include "ils/tabular/csv_reader.h"
+#include "ils/tabular/xlsx_reader.h"
+
+namespace ils::cli {
+namespace {
+
+using precision::ResultRow;
+using precision::ResultTable;
+
+// The header is looked for among this many rows, when --header-row does not give it.
+constexpr long kHeaderSearchRows = 20;
+// Censored values left out are named one by one up to this many, then counted.
+constexpr long kCensoredNamed = 20;
+// Rows index their codes in 32 bits.
+constexpr size_t kMaxRows = std::numeric_limits<uint32_t>::max() / 2;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string leafName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string lowerExtension(const std::string& path) {
+  const std::string leaf = leafName(path);
+  const size_t dot = leaf.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string e = leaf.substr(dot + 1);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// Codes numbered in order of first appearance. Tables mostly repeat the code of the row
+// before or name the next one, which are tried before the index.
+class Codes {
+ public:
+  // The number of `text`; `fresh` is set when it is new.
+  uint32_t of(std::string_view text, bool& fresh) {
+    fresh = false;
+    if (last_ < names.size() && names[last_] == text) return last_;
+    if (last_ + 1 < names.size() && names[last_ + 1] == text) return ++last_;
+    auto it = index_.find(text);
+    if (it == index_.end()) {
+      fresh = true;
+      it = index_.emplace(std::string(text), static_cast<uint32_t>(names.size())).first;
+      names.emplace_back(text);
+    }
+    last_ = it->second;
+    return last_;
+  }
+  std::vector<std::string> names;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> index_;
+  uint32_t last_ = std::numeric_limits<uint32_t>::max();
+};
+
+// One analyte's table as it is read.
+struct Building {
+  ResultTable table;
+  Codes labs, mats, reps;
+  // Without a replicate column: the results of each (laboratory, material) so far, by
+  // duplicate (0, 1, 2).
+  std::unordered_map<uint64_t, std::array<uint32_t, 3>> positions;
+  std::vector<uint32_t> wideCodes;  // --wide: the code of each wide column, once numbered
+  std::vector<WrittenValue> written;
+  bool secondDuplicate = false;
+};
+
+// Natural order of labels: runs of digits by their number, the rest byte by byte, so that
+// "2" comes before "10" and "R2" before "R10".
+bool naturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const bool da = a[i] >= '0' && a[i] <= '9', db = b[j] >= '0' && b[j] <= '9';
+    if (da && db) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && a[ie] >= '0' && a[ie] <= '9') ++ie;
+      while (je < b.size() && b[je] >= '0' && b[je] <= '9') ++je;
+      size_t is = i, js = j;
+      while (is + 1 < ie && a[is] == '0') ++is;
+      while (js + 1 < je && b[js] == '0') ++js;
+      if (ie - is != je - js) return ie - is < je - js;
+      const int c = a.compare(is, ie - is, b, js, je - js);
+      if (c != 0) return c < 0;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;
+}
+
+class TableBuilder {
+ public:
+  TableBuilder(const TableOrigin& origin, const TableOptions& options, const ColumnNames& names,
+               std::ostream& notes, bool keepWritten, char decimal)
+      : origin_(origin), options_(options), names_(names), notes_(notes),
+        keepWritten_(keepWritten), decimal_(decimal) {}
+
+  bool row(const TableRow& r) {
+    if (!layout_) return findHeader(r);
+    return dataRow(r);
+  }
+
+  // After the last row: the tables, or why there are none.
+  Result<ReadTables> finish(bool readOk, const Status& readFailure) {
+    if (!readOk) return failure_.ok() ? readFailure : failure_;
+    if (!layout_) {
+      if (!best_.ok()) return best_;
+      if (options_.headerRow > 0) {
+        return Status::badUsage(origin_.file + ": no row " + std::to_string(options_.headerRow) +
+                                " (--header-row)");
+      }
+      return Status::failure(origin_.file + ": no header row and no results");
+    }
+    if (censoredMore_ > 0) {
+      notes_ << "ils: " << origin_.file << ": ... and " << censoredMore_
+             << " more censored values left out\n";
+    }
+    if (!options_.only.empty() && tables_.empty()) {
+      std::string seen;
+      for (size_t i = 0; i < seenAnalytes_.names.size() && i < 12; ++i) {
+        seen += (i == 0 ? "" : ", ") + quotedField(seenAnalytes_.names[i]);
+      }
+      if (!layout_->analyte) {
+        return Status::badUsage("--only picks an analyte, and " + origin_.file +
+                                " has no analyte column (name it with --analyte)");
+      }
+      return Status::badUsage(origin_.file + ": no analyte " + quotedField(options_.only) +
+                              (seen.empty() ? "" : "; the table has " + seen));
+    }
+    ReadTables out;
+    out.labColumn = layout_->lab;
+    out.materialColumn = layout_->material;
+    out.sheet = origin_.sheet;
+    for (Building& b : tables_) {
+      if (Status ok = complete(b); !ok) return ok;
+    }
+    for (Building& b : tables_) {
+      out.tables.push_back(std::move(b.table));
+      if (keepWritten_) out.written.push_back(std::move(b.written));
+    }
+    if (out.tables.empty() || std::all_of(out.tables.begin(), out.tables.end(),
+                                          [](const ResultTable& t) { return t.rows.empty(); })) {
+      return Status::failure(placeOf(origin_, headerLine_) + ": no results below the header");
+    }
+    return out;
+  }
+
+ private:
+  bool fail(Status st) {
+    failure_ = std::move(st);
+    return false;
+  }
+  bool refuse(const TableRow& r, size_t column, const std::string& what) {
+    return fail(Status::failure(placeOf(origin_, r.line, column) + ": " + what));
+  }
+
+  bool findHeader(const TableRow& r) {
+    ++searched_;
+    if (options_.headerRow > 0) {
+      if (r.line < options_.headerRow) return true;
+      if (r.line > options_.headerRow) {
+        return fail(Status::badUsage(origin_.file + ": row " +
+                                     std::to_string(options_.headerRow) +
+                                     " is empty (--header-row)"));
+      }
+    }
+    int roles = 0;
+    Result<TableLayout> found = findTableLayout(r, origin_, names_, &roles);
+    if (!found) {
+      if (options_.headerRow > 0) return fail(found.status());
+      if (best_.ok() || roles > bestRoles_) {
+        best_ = found.status();
+        bestRoles_ = roles;
+      }
+      if (searched_ >= kHeaderSearchRows) return fail(best_);
+      return true;
+    }
+    layout_ = std::move(*found);
+    headerLine_ = r.line;
+    if (!layout_->ignored.empty()) {
+      notes_ << "ils: " << placeOf(origin_, r.line) << ": "
+             << (layout_->ignored.size() == 1 ? "column ignored: " : "columns ignored: ")
+             << ignoredColumns(r, *layout_) << '\n';
+    }
+    if (!layout_->analyte) {
+      if (!options_.only.empty()) {
+        return fail(Status::badUsage("--only picks an analyte, and " + origin_.file +
+                                     " has no analyte column (name it with --analyte)"));
+      }
+      newTable("");
+    }
+    return true;
+  }
+
+  Building& newTable(std::string_view analyte) {
+    Building& b = tables_.emplace_back();
+    b.table.title = origin_.file;
+    b.table.source = origin_.file;
+    b.table.analyte = std::string(analyte);
+    b.wideCodes.assign(layout_->wideColumns.size(), std::numeric_limits<uint32_t>::max());
+    return b;
+  }
+
+  // A code read from column `i`: refused when empty or not a code.
+  bool code(const TableRow& r, size_t i, const char* what, Codes& codes, uint32_t& index) {
+    const std::string_view t = field(r, i);
+    if (t.empty()) return refuse(r, i, std::string("no ") + what);
+    bool fresh = false;
+    index = codes.of(t, fresh);
+    if (fresh) {
+      const std::string why = codeProblem(t);
+      if (!why.empty()) return refuse(r, i, std::string(what) + " " + quotedField(t) + " " + why);
+    }
+    return true;
+  }
+
+  static std::string_view field(const TableRow& r, size_t i) {
+    return i < r.fields.size() ? trimField(r.fields[i]) : std::string_view();
+  }
+
+  bool dataRow(const TableRow& r) {
+    const TableLayout& lay = *layout_;
+    const size_t count = r.fields.size();
+    bool blank = true;
+    for (size_t i = 0; i < count && blank; ++i) blank = trimField(r.fields[i]).empty();
+    if (blank) return true;
+    for (size_t i = lay.width; i < count; ++i) {
+      if (!trimField(r.fields[i]).empty()) {
+        std::string why = "a value in a column without a header";
+        if (origin_.sheet.empty() && delimiterIsComma_) {
+          why += " (a decimal comma? give --delimiter ';' or quote the value)";
+        }
+        return refuse(r, i, why);
+      }
+    }
+    if (rowCount_ >= kMaxRows) return refuse(r, 0, "more results than a table may hold");
+    Building* b;
+    if (lay.analyte) {
+      const std::string_view a = field(r, *lay.analyte);
+      if (a.empty()) return refuse(r, *lay.analyte, "no analyte");
+      if (!options_.only.empty() && !equalsIgnoringCase(a, options_.only)) {
+        bool fresh = false;
+        seenAnalytes_.of(a, fresh);
+        return true;
+      }
+      bool fresh = false;
+      const uint32_t t = analytes_.of(a, fresh);
+      if (fresh) {
+        const std::string why = codeProblem(a);
+        if (!why.empty()) return refuse(r, *lay.analyte, "analyte " + quotedField(a) + " " + why);
+        newTable(a);
+      }
+      b = &tables_[t];
+    } else {
+      b = &tables_.front();
+    }
+    uint32_t lab = 0, mat = 0, rep = 0;
+    if (!code(r, lay.lab, "laboratory", b->labs, lab)) return false;
+    if (lay.material && !code(r, *lay.material, "material", b->mats, mat)) return false;
+    uint8_t dup = 0;
+    if (lay.duplicate) {
+      const std::string_view d = field(r, *lay.duplicate);
+      if (d.empty() || d == "1") {
+        dup = 1;
+      } else if (d == "2") {
+        dup = 2;
+        b->secondDuplicate = true;
+      } else {
+        return refuse(r, *lay.duplicate, "duplicate " + quotedField(d) + " is not 1 or 2");
+      }
+    }
+    if (lay.replicate && !code(r, *lay.replicate, "replicate", b->reps, rep)) return false;
+
+    const auto wideCode = [&](size_t j, Codes& codes) {
+      uint32_t& c = b->wideCodes[j];
+      if (c == std::numeric_limits<uint32_t>::max()) {
+        bool fresh = false;
+        c = codes.of(lay.wideNames[j], fresh);
+      }
+      return c;
+    };
+    switch (names_.wide) {
+      case WideLayout::kNone:
+        return result(r, *b, lab, mat, rep, dup, *lay.value);
+      case WideLayout::kMaterial:
+        for (size_t j = 0; j < lay.wideColumns.size(); ++j) {
+          if (!result(r, *b, lab, wideCode(j, b->mats), rep, dup, lay.wideColumns[j])) return false;
+        }
+        return true;
+      case WideLayout::kReplicate:
+        for (size_t j = 0; j < lay.wideColumns.size(); ++j) {
+          if (!result(r, *b, lab, mat, wideCode(j, b->reps), dup, lay.wideColumns[j])) return false;
+        }
+        return true;
+    }
+    return true;
+  }
+
+  // The result in column `col` of row `r` for the cell (lab, mat), replicate `rep` (or the
+  // next one of the cell without a replicate column).
+  bool result(const TableRow& r, Building& b, uint32_t lab, uint32_t mat, uint32_t rep,
+              uint8_t dup, size_t col) {
+    const std::string_view t = field(r, col);
+    double v = precision::kMissing;
+    if (!isMissingText(t)) {
+      if (const char* convention = censoredConvention(t)) {
+        if (options_.censored != "missing") {
+          return refuse(r, col, "value " + quotedField(t) + " is censored: " + convention +
+                                    "; the evaluation takes measured values only (give "
+                                    "--censored missing to leave such values out)");
+        }
+        if (censoredNamed_ < kCensoredNamed) {
+          ++censoredNamed_;
+          notes_ << "ils: " << placeOf(origin_, r.line, col) << ": censored value "
+                 << quotedField(t) << " left out\n";
+        } else {
+          ++censoredMore_;
+        }
+      } else if (!number(r, col, t, v)) {
+        return false;
+      }
+    }
+    if (!layout_->replicate && names_.wide != WideLayout::kReplicate) {
+      std::array<uint32_t, 3>& seen = b.positions[(uint64_t{lab} << 32) | mat];
+      const uint32_t position = ++seen[dup];
+      bool fresh = false;
+      rep = b.reps.of(std::to_string(position), fresh);
+    }
+    ResultRow row;
+    row.laboratory = lab;
+    row.material = mat;
+    row.replicate = rep;
+    row.duplicate = dup;
+    row.value = v;
+    row.line = static_cast<uint32_t>(r.line);
+    b.table.rows.push_back(row);
+    ++rowCount_;
+    if (keepWritten_) {
+      WrittenValue w;
+      w.text = std::string(t);
+      if (decimal_ == ',') std::replace(w.text.begin(), w.text.end(), ',', '.');
+      w.leftOff = col >= r.fields.size() && origin_.sheet.empty();
+      w.column = col;
+      b.written.push_back(std::move(w));
+    }
+    return true;
+  }
+
+  bool number(const TableRow& r, size_t col, std::string_view t, double& v) {
+    if (decimal_ == 0) {
+      // Under a ';' or tab delimiter the first value with a decimal sign tells which it is.
+      const bool comma = t.find(',') != std::string_view::npos;
+      const bool point = t.find('.') != std::string_view::npos;
+      if (comma != point) {
+        decimal_ = comma ? ',' : '.';
+        decimalLine_ = r.line;
+        if (comma) {
+          notes_ << "ils: " << origin_.file << ": decimal comma (found at "
+                 << placeOf(origin_, r.line, col) << "; give --decimal to choose)\n";
+        }
+      }
+    }
+    const char decimal = decimal_ == 0 ? '.' : decimal_;
+    switch (readNumber(t, decimal, v)) {
+      case NumberRead::kNumber:
+        if (v == kMissingMarker) v = precision::kMissing;
+        return true;
+      case NumberRead::kOutOfRange:
+        return refuse(r, col, "value " + quotedField(t) + " is out of range");
+      case NumberRead::kOtherDecimal:
+        return refuse(r, col, "value " + quotedField(t) + " is not a number: its decimal sign is " +
+                                  (decimal == '.' ? "a comma" : "a point") +
+                                  " where the table's is " +
+                                  (decimal == '.' ? "a point" : "a comma") +
+                                  (decimalLine_ > 0 ? " (as at " + placeOf(origin_, decimalLine_) + ")"
+                                                    : std::string()) +
+                                  "; give --decimal");
+      case NumberRead::kNotNumber:
+        break;
+    }
+    return refuse(r, col, "value " + quotedField(t) + " is not a number");
+  }
+
+  std::string cellName(const Building& b, const ResultRow& row) const {
+    std::string s = "laboratory " + quotedField(b.labs.names[row.laboratory]) + ", material " +
+                    quotedField(b.table.materials[row.material]) + ", replicate " +
+                    quotedField(b.reps.names[row.replicate]);
+    if (row.duplicate != 0) s += ", duplicate " + std::to_string(row.duplicate);
+    return s;
+  }
+
+  // The table's codes moved in, replicate labels put in natural order, a second result for
+  // the same place refused.
+  Status complete(Building& b) {
+    ResultTable& t = b.table;
+    t.laboratories = b.labs.names;
+    t.materials = b.mats.names;
+    if (!b.secondDuplicate && layout_->duplicate) {
+      for (ResultRow& row : t.rows) row.duplicate = 0;
+    }
+    t.duplicates = b.secondDuplicate ? precision::Duplicates::kPlanB : precision::Duplicates::kNone;
+    const bool positional = !layout_->replicate && names_.wide != WideLayout::kReplicate;
+    if (!positional) {
+      if (Status ok = secondResults(b); !ok) return ok;
+    }
+    // Labels in natural order, and the rows renumbered to it.
+    const size_t n = b.reps.names.size();
+    std::vector<uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+      return naturalLess(b.reps.names[x], b.reps.names[y]);
+    });
+    std::vector<uint32_t> rank(n);
+    for (size_t i = 0; i < n; ++i) rank[order[i]] = static_cast<uint32_t>(i);
+    t.replicates.resize(n);
+    for (size_t i = 0; i < n; ++i) t.replicates[i] = b.reps.names[order[i]];
+    for (ResultRow& row : t.rows) row.replicate = rank[row.replicate];
+    b.reps.names = t.replicates;
+    return Status::success();
+  }
+
+  // A second row for the same laboratory, material, replicate and duplicate: the first such
+  // row of the table named, with the row it repeats.
+  Status secondResults(Building& b) {
+    const ResultTable& t = b.table;
+    const uint64_t L = t.laboratories.size(), M = t.materials.size(), R = b.reps.names.size();
+    const auto key = [&](const ResultRow& row) {
+      return ((uint64_t{row.material} * L + row.laboratory) * R + row.replicate) * 3 + row.duplicate;
+    };
+    const uint64_t slots = M * L * R * 3;
+    std::optional<size_t> second;
+    if (slots <= (uint64_t{1} << 27)) {
+      std::vector<uint64_t> seen((slots + 63) / 64, 0);
+      for (size_t i = 0; i < t.rows.size(); ++i) {
+        const uint64_t k = key(t.rows[i]);
+        uint64_t& word = seen[k / 64];
+        const uint64_t bit = uint64_t{1} << (k % 64);
+        if (word & bit) {
+          second = i;
+          break;
+        }
+        word |= bit;
+      }
+    } else {
+      std::vector<std::pair<uint64_t, size_t>> keys(t.rows.size());
+      for (size_t i = 0; i < t.rows.size(); ++i) keys[i] = {key(t.rows[i]), i};
+      std::sort(keys.begin(), keys.end());
+      for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].first == keys[i - 1].first && (!second || keys[i].second < *second)) {
+          second = keys[i].second;
+        }
+      }
+    }
+    if (!second) return Status::success();
+    const ResultRow& row = t.rows[*second];
+    size_t first = 0;
+    while (key(t.rows[first]) != key(row)) ++first;
+    return Status::failure(placeOf(origin_, row.line) + ": a second result for " +
+                           cellName(b, row) + " (the first at " +
+                           placeOf(origin_, t.rows[first].line) + ")");
+  }
+
+  const TableOrigin& origin_;
+  const TableOptions& options_;
+  const ColumnNames& names_;
+  std::ostream& notes_;
+  const bool keepWritten_;
+
+ public:
+  char decimal_;              // 0 until the first value with a decimal sign tells
+  bool delimiterIsComma_ = false;
+
+ private:
+  long decimalLine_ = 0;
+  std::optional<TableLayout> layout_;
+  long headerLine_ = 0;
+  long searched_ = 0;
+  Status best_ = Status::success();
+  int bestRoles_ = -1;
+  Status failure_ = Status::success();
+  std::vector<Building> tables_;
+  Codes analytes_, seenAnalytes_;
+  size_t rowCount_ = 0;
+  long censoredNamed_ = 0, censoredMore_ = 0;
+};
+
+Status checkOptions(const TableOptions& o, ColumnNames& names, char& delimiter, char& decimal) {
+  names.lab = o.lab;
+  names.material = o.material;
+  names.value = o.value;
+  names.replicate = o.replicate;
+  names.duplicate = o.duplicate;
+  names.analyte = o.analyte;
+  if (o.wide.empty()) {
+    names.wide = WideLayout::kNone;
+  } else if (o.wide == "material") {
+    names.wide = WideLayout::kMaterial;
+    if (!o.material.empty()) return Status::badUsage("--wide material takes one column per material; --material names the column of a long table");
+  } else if (o.wide == "replicate") {
+    names.wide = WideLayout::kReplicate;
+    if (!o.replicate.empty()) return Status::badUsage("--wide replicate takes one column per replicate; --replicate names the column of a long table");
+  } else {
+    return Status::badUsage("--wide takes material or replicate, not " + quotedField(o.wide));
+  }
+  if (names.wide != WideLayout::kNone && !o.value.empty()) {
+    return Status::badUsage("--wide " + o.wide + " reads the values from one column per " + o.wide +
+                            "; --value names the column of a long table");
+  }
+  if (o.delimiter.empty()) delimiter = 0;
+  else if (o.delimiter == "," || o.delimiter == ";") delimiter = o.delimiter[0];
+  else if (o.delimiter == "tab" || o.delimiter == "\t") delimiter = '\t';
+  else return Status::badUsage("--delimiter takes ',', ';' or tab, not " + quotedField(o.delimiter));
+  if (o.decimal.empty()) decimal = 0;
+  else if (o.decimal == "." || o.decimal == ",") decimal = o.decimal[0];
+  else return Status::badUsage("--decimal takes '.' or ',', not " + quotedField(o.decimal));
+  if (!o.censored.empty() && o.censored != "missing") {
+    return Status::badUsage("--censored takes missing, not " + quotedField(o.censored));
+  }
+  if (o.headerRow < 0) return Status::badUsage("--header-row counts from 1");
+  return Status::success();
+}
+
+}  // namespace
+
+bool isTablePath(const std::string& path) {
+  const std::string e = lowerExtension(path);
+  return e == "csv" || e == "txt" || e == "tsv" || e == "xlsx";
+}
+
+Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string& fileName,
+                                       bool xlsx, const TableOptions& options,
+                                       std::ostream& notes, bool keepWritten) {
+  ColumnNames names;
+  char delimiter = 0, decimal = 0;
+  if (Status ok = checkOptions(options, names, delimiter, decimal); !ok) return ok;
+  TableOrigin origin{fileName, ""};
+  if (xlsx) {
+    if (delimiter != 0) return Status::badUsage("--delimiter is for CSV tables, not " + fileName);
+    TableBuilder builder(origin, options, names, notes, keepWritten, decimal == 0 ? '.' : decimal);
+    XlsxOptions xo;
+    xo.sheet = options.sheet;
+    const Status read =
+        readXlsx(bytes, xo, origin, [&](const TableRow& r) { return builder.row(r); });
+    return builder.finish(read.ok(), read);
+  }
+  if (!options.sheet.empty()) {
+    return Status::badUsage("--sheet names a worksheet of an .xlsx file, not of " + fileName);
+  }
+  Result<std::optional<std::string>> text = tableTextAsUtf8(bytes, fileName);
+  if (!text) return text.status();
+  const std::string_view utf8 = text->has_value() ? std::string_view(**text) : bytes;
+  if (delimiter == 0) {
+    delimiter = detectDelimiter(utf8);
+    if (delimiter != ',') {
+      notes << "ils: " << fileName << ": fields separated by "
+            << (delimiter == '\t' ? "tabs" : "\";\"") << " (give --delimiter to choose)\n";
+    }
+  }
+  // Under a comma the decimal sign can only be a point.
+  if (decimal == 0 && delimiter == ',') decimal = '.';
+  TableBuilder builder(origin, options, names, notes, keepWritten, decimal);
+  builder.delimiterIsComma_ = delimiter == ',';
+  const Status read =
+      readCsv(utf8, fileName, [&](const TableRow& r) { return builder.row(r); }, delimiter);
+  return builder.finish(read.ok(), read);
+}
+
+Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
+                                                             const std::string& path,
+                                                             const TableOptions& options) {
+  const std::string name = leafName(path);
+  const std::optional<std::string> bytes = io.files.read(path);
+  if (!bytes) return Status::failure(name + ": cannot be read");
+  Result<ReadTables> read =
+      readTablesFromBytes(*bytes, name, lowerExtension(path) == "xlsx", options, io.err);
+  if (!read) return read.status();
+  return std::move(read->tables);
+}
+
+}  // namespace ils::cli
