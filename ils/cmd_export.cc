@@ -90,12 +90,13 @@ void appendCsvField(std::string& out, const XlsxCell& c) {
 
 }  // namespace
 
-Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, bool& staRead) {
+Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, bool& staRead,
+                       std::ostream* notes) {
   // A study may also be named by any of its four files.
   std::string base = name;
   const std::string ext = extensionOf(name);
   if (ext == "dta" || ext == "cmt" || ext == "sta") base = name.substr(0, name.size() - 4);
-  if (Status read = loadStudyFiles(files, base, s); !read) return read;
+  if (Status read = loadStudyFiles(files, base, s, notes); !read) return read;
   staRead = s.statsAvailable;
   return Status::success();
 }
@@ -261,7 +262,7 @@ void runExport(CommandIo& io, const ExportRequest& req) {
   }
   Study s;
   bool staRead = false;
-  if (Status read = loadStoredStudy(io.files, req.study, s, staRead); !read) {
+  if (Status read = loadStoredStudy(io.files, req.study, s, staRead, &io.err); !read) {
     io.fail(read.message());
     return;
   }
@@ -275,6 +276,10 @@ void runExport(CommandIo& io, const ExportRequest& req) {
   }
   if (!req.output.empty() && !req.force && io.files.exists(req.output)) {
     io.fail(req.output + " already exists; give --force to replace it");
+    return;
+  }
+  if (const std::string why = notAFileReason(io.files.kind(req.output)); !why.empty()) {
+    io.fail(req.output + ": " + why);  // never opened: a FIFO would hold the program
     return;
   }
   if (ext == "xlsx") {

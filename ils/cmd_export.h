@@ -16,8 +16,10 @@ namespace ils::cli {
 // The study STUDY names (a base name or a path without extension; one of the study's own
 // extensions is accepted too), found without regard to case: its .ADM file, and the .DTA,
 // .CMT and .STA files where they exist, as ILSCALC recalls it. A .STA file that does not read
-// is passed over, as the Calculate Menu goes on without it.
-Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, bool& staRead);
+// is passed over, as the Calculate Menu goes on without it. The notice of a study put back
+// after an interrupted replace goes to `notes`.
+Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, bool& staRead,
+                       std::ostream* notes = nullptr);
 
 // The tables. Texts are UTF-8.
 // results: laboratory, material, replicate[, duplicate], value; one row per result, missing

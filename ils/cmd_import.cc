@@ -11,6 +11,7 @@
 #include "ils/table_options.h"
 #include "study/result_text.h"
 #include "study/study_files.h"
+#include "study/study_store.h"
 
 namespace ils::cli {
 
@@ -39,74 +40,6 @@ std::string joinPath(const std::string& dir, const std::string& file) {
   return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
-
-// "a", "a, b" and so on.
-std::string listed(const std::vector<std::string>& items) {
-  std::string out;
-  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out;
-}
-
-// Writes the four files of a study (.ADM, .DTA, .CMT, .STA in `paths` and `contents`), the
-// .ADM file last, so an interrupted import leaves no .ADM file that a program would recall
-// without the rest. When a write fails, every file already replaced gets its earlier bytes
-// back (one that was not there before is removed), so the earlier study stays whole; the
-// failure is reported, saying which study each file is from when even that fails.
-bool writeStudyFiles(CommandIo& io, const std::array<std::string, 4>& paths,
-                     const std::array<std::string, 4>& contents) {
-  std::array<std::optional<std::string>, 4> before;
-  bool hadStudy = false;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    before[i] = io.files.read(paths[i]);
-    hadStudy = hadStudy || before[i].has_value();
-  }
-  static constexpr std::array<size_t, 4> kOrder = {1, 2, 3, 0};
-  enum class Holds { Earlier, New };  // Earlier: the earlier bytes, or no file as before
-  std::array<Holds, 4> holds;
-  holds.fill(Holds::Earlier);
-  for (size_t n = 0; n < kOrder.size(); ++n) {
-    const size_t i = kOrder[n];
-    const Status written = io.files.write(paths[i], contents[i]);
-    if (written.ok()) {
-      holds[i] = Holds::New;
-      continue;
-    }
-    // A failed write leaves the file it was replacing as it was.
-    std::string undoFailure;
-    for (size_t back = n; back-- > 0;) {
-      const size_t j = kOrder[back];
-      const Status undone =
-          before[j] ? io.files.write(paths[j], *before[j]) : io.files.removeFile(paths[j]);
-      if (undone.ok()) {
-        holds[j] = Holds::Earlier;
-      } else if (undoFailure.empty()) {
-        undoFailure = paths[j] + ": " + undone.message();
-      }
-    }
-    std::string message = paths[i] + ": cannot be written: " + written.message();
-    if (undoFailure.empty()) {
-      message += hadStudy ? "; the earlier study was kept" : "; no study files were left";
-    } else {
-      std::vector<std::string> fresh, earlier, absent;
-      for (size_t j = 0; j < paths.size(); ++j) {
-        if (holds[j] == Holds::New) {
-          fresh.push_back(paths[j]);
-        } else if (before[j]) {
-          earlier.push_back(paths[j]);
-        } else {
-          absent.push_back(paths[j]);
-        }
-      }
-      message += "; putting the earlier files back failed (" + undoFailure +
-                 "): now from this import: " + listed(fresh);
-      if (!earlier.empty()) message += "; from the earlier study: " + listed(earlier);
-      if (!absent.empty()) message += "; not there: " + listed(absent);
-    }
-    io.fail(message);
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -173,9 +106,9 @@ void runImport(CommandIo& io, const ImportRequest& request) {
     }
   }
 
-  const std::optional<std::string> bytes = io.files.read(request.file);
+  const Result<std::string> bytes = io.files.readFile(request.file);
   if (!bytes) {
-    io.fail(request.file + ": cannot be read");
+    io.fail(bytes.message());
     return;
   }
   const size_t slash = request.file.find_last_of('/');
@@ -190,7 +123,24 @@ void runImport(CommandIo& io, const ImportRequest& request) {
     return;
   }
   const Study& s = *study;
-  if (!writeStudyFiles(io, paths, {admBytes(s), dtaBytes(s), cmtBytes(s), staBytes(s)})) return;
+  // Replaced together (study/study_store.h), the .ADM file last, so that a program never
+  // recalls a study part old and part new; without --force each file is created only where
+  // none is, so of two imports of a new name one wins.
+  StudyStoreOptions store;
+  store.owner = "ils import";
+  store.mayReplace = request.force;
+  StudyStoreReport report;
+  const Status written = replaceStudyFiles(
+      io.files, joinPath(request.dir, name),
+      {{paths[1], dtaBytes(s)}, {paths[2], cmtBytes(s)}, {paths[3], staBytes(s)},
+       {paths[0], admBytes(s)}},
+      store, &report);
+  if (!report.notice.empty()) io.err << "ils: " << report.notice << '\n';
+  if (!written) {
+    io.fail(written.message() +
+            (written.kind() == StatusKind::kBadData ? "; give --force to replace it" : ""));
+    return;
+  }
   // Not errors, but no result is left out without a word.
   for (const std::string& note : notes.first) io.err << "ils: " << note << '\n';
   if (notes.more > 0) {

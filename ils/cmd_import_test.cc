@@ -245,7 +245,7 @@ TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
   EXPECT_EQ(r.err, "ils: r.txt: not a .csv or .xlsx file\n");
   r = runArgs(files, {"import", "missing.csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: missing.csv: cannot be read\n");
+  EXPECT_EQ(r.err, "ils: missing.csv: no such file\n");
   r = runArgs(files, {"import", "r.csv", "--plan-b", "--day-to-day"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(files.paths(), std::vector<std::string>{"r.txt"});
@@ -291,68 +291,65 @@ TEST(IlsImport, AnExistingStudyIsReplacedOnlyWithForce) {
   files.failWrites = "disk full";
   r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: out/s.DTA: cannot be written: disk full; the earlier study was kept\n");
+  EXPECT_EQ(r.err, "ils: out/S.JNL: cannot be written: disk full; the earlier study was kept\n");
 }
 
-// A write that fails part-way puts back every file already replaced (or removes it when there
-// was none), so no new file is left beside the earlier .ADM; when even that fails, the
-// message says which study each file is from.
+// A write that fails part-way puts the earlier study back whole (study/study_store.h, where
+// every step is tried); when even that fails, the journal stays and the next command that
+// opens the study puts it back and says so.
 TEST(IlsImport, AFailedWritePutsTheEarlierStudyBack) {
   const std::string csv = "lab,material,value\n1,A,5\n1,A,6\n2,A,5\n2,A,6\n";
-  const std::string failed = "ils: out/s.ADM: cannot be written: disk full; ";
-  struct Case {
-    long before, failing;  // writes that succeed, then writes that fail (-1: all)
-    std::string message;
-    std::vector<std::string> fresh;  // the files that hold this import afterwards
-  };
-  const std::vector<Case> cases = {
-      {3, 1, failed + "the earlier study was kept\n", {}},
-      {1, 1, "ils: out/s.CMT: cannot be written: disk full; the earlier study was kept\n", {}},
-      {0, -1, "ils: out/s.DTA: cannot be written: disk full; the earlier study was kept\n", {}},
-      {3, -1,
-       failed + "putting the earlier files back failed (out/s.STA: disk full): now from this "
-                "import: out/s.DTA, out/s.CMT, out/s.STA; from the earlier study: out/s.ADM\n",
-       {"DTA", "CMT", "STA"}},
-      {3, 2,
-       failed + "putting the earlier files back failed (out/s.STA: disk full): now from this "
-                "import: out/s.STA; from the earlier study: out/s.ADM, out/s.DTA; not there: "
-                "out/s.CMT\n",
-       {"STA"}},
-  };
-  for (const Case& c : cases) {
-    MemFileSystem files;
-    files.put("s.csv", csv);
+  const auto earlier = [](MemFileSystem& files) {
     files.put("out/s.ADM", "earlier ADM");
     files.put("out/s.DTA", "earlier DTA");
     files.put("out/S.sta", "earlier STA");  // no .CMT: the import creates one
-    files.failWrites = "disk full";
-    files.writesBeforeFailure = c.before;
-    files.failingWrites = c.failing;
-    const IlsRun r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
-    EXPECT_EQ(r.status, 1) << c.message;
-    EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(r.out, "");
-    const auto isFresh = [&](const std::string& ext) {
-      return std::find(c.fresh.begin(), c.fresh.end(), ext) != c.fresh.end();
-    };
+  };
+  const auto expectEarlier = [](MemFileSystem& files) {
     for (const std::string ext : {"ADM", "DTA", "STA"}) {
-      const std::optional<std::string> now = files.read("out/s." + ext);
-      ASSERT_TRUE(now.has_value()) << ext;
-      EXPECT_EQ(*now == "earlier " + ext, !isFresh(ext)) << ext << ": " << c.message;
+      EXPECT_EQ(files.read("out/s." + ext), "earlier " + ext) << ext;
     }
-    EXPECT_EQ(files.exists("out/s.CMT"), isFresh("CMT")) << c.message;
-  }
-
-  // With no study before, the files written before the failure are removed.
+    EXPECT_FALSE(files.exists("out/s.CMT"));
+  };
   MemFileSystem files;
   files.put("s.csv", csv);
+  earlier(files);
   files.failWrites = "disk full";
-  files.writesBeforeFailure = 2;
+  files.writesBeforeFailure = 9;  // the journal, three second names, the four new files, a rename
   files.failingWrites = 1;
-  const IlsRun r = runArgs(files, {"import", "s.csv"});
+  IlsRun r = runArgs(files, {"import", "s.csv", "--dir", "out", "--force"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: s.STA: cannot be written: disk full; no study files were left\n");
-  EXPECT_EQ(files.paths(), std::vector<std::string>{"s.csv"});
+  EXPECT_EQ(r.err, "ils: out/s.CMT: cannot be written: disk full; the earlier study was kept\n");
+  EXPECT_EQ(r.out, "");
+  expectEarlier(files);
+  EXPECT_EQ(files.paths().size(), 4u);
+
+  // Putting back fails too: the next command puts the earlier study back.
+  MemFileSystem stuck;
+  stuck.put("s.csv", csv);
+  earlier(stuck);
+  stuck.failWrites = "disk full";
+  stuck.writesBeforeFailure = 9;
+  r = runArgs(stuck, {"import", "s.csv", "--dir", "out", "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "ils: out/s.CMT: cannot be written: disk full; putting the earlier study back failed "
+            "(out/s.DTA: disk full); the next program to open the study puts it back\n");
+  stuck.failWrites.clear();
+  r = runArgs(stuck, {"export", "out/s"});  // then refuses the earlier files' bytes
+  EXPECT_EQ(r.err.substr(0, r.err.find(";")),
+            "ils: out/s: its files were being replaced when the writing program stopped");
+  expectEarlier(stuck);
+
+  // With no study before, nothing is left.
+  MemFileSystem fresh;
+  fresh.put("s.csv", csv);
+  fresh.failWrites = "disk full";
+  fresh.writesBeforeFailure = 2;
+  fresh.failingWrites = 1;
+  r = runArgs(fresh, {"import", "s.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "ils: s.CMT: cannot be written: disk full; no study files were left\n");
+  EXPECT_EQ(fresh.paths(), std::vector<std::string>{"s.csv"});
 }
 
 TEST(IlsImport, DefaultStudyNames) {

@@ -11,6 +11,7 @@
 #include "ils/stats_output.h"
 #include "ils/text_sink.h"
 #include "study/study_files.h"
+#include "study/study_store.h"
 
 namespace ils::cli {
 
@@ -41,8 +42,12 @@ void runStats(const StatsOptions& o, CommandIo& io) {
     return;
   }
   if (o.store) {
-    if (Status written = io.files.write(s.staFile, staBytes(s)); !written.ok()) {
-      io.fail("could not write " + s.staFile + ": " + written.message());
+    // Under the study's lock, so it never lands between the files of another writer.
+    StudyStoreOptions store;
+    store.owner = "ils stats --store";
+    if (Status written = replaceStudyFiles(io.files, s.baseName, {{s.staFile, staBytes(s)}}, store);
+        !written.ok()) {
+      io.fail(written.message());
       return;
     }
   }

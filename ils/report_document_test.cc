@@ -211,11 +211,16 @@ TEST(ReportDocument, EvalDataAreSortedByMeanAndEveryModelCalculated) {
   for (const auto& m : c.models) labels.push_back(m.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"s(R), constant", "s(min), constant",
                                               "s(R), relative", "s(min), relative",
-                                              "s(R), general", "s(min), general"}));
+                                              "s(R), general", "s(min), general",
+                                              "s(R), ISO 5725-2 II", "s(min), ISO 5725-2 II"}));
   EXPECT_DOUBLE_EQ(c.models[0].a, d.constReproSD);
   EXPECT_DOUBLE_EQ(c.models[2].b, d.relReproFrac);
   EXPECT_DOUBLE_EQ(c.models[4].a, d.genReproSD.aC);
   EXPECT_DOUBLE_EQ(c.models[4].b, d.genReproSD.bC);
+  // Both series lie on s = a + b m (0.4 + 0.04 m, 0.2 + 0.02 m): relationship II, exactly.
+  EXPECT_NEAR(c.models[6].a, 0.4, 1e-9);
+  EXPECT_NEAR(c.models[6].b, 0.04, 1e-12);
+  EXPECT_NEAR(c.models[7].a, 0.2, 1e-9);
 }
 
 TEST(ReportDocument, WithEvalDataIlsevalsPrintoutsAndTheLevelChartFollow) {

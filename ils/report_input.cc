@@ -31,7 +31,7 @@ bool readReportStudy(CommandIo& io, const std::string& name, Study& s) {
     io.fail(name + ": a study is named without extension (or with .ADM)", kExitBadUsage);
     return false;
   }
-  if (Status st = loadStudyFiles(io.files, name, s); !st) {
+  if (Status st = loadStudyFiles(io.files, name, s, &io.err); !st) {
     io.fail(st.message());
     return false;
   }

@@ -7,6 +7,7 @@
 #include "common/platform/cp437.h"
 #include "common/kit/study_size.h"
 #include "eval/model_math.h"
+#include "ils/iso_relationships.h"
 #include "reports/hk_tables.h"
 
 namespace ils::cli {
@@ -158,6 +159,7 @@ LevelChartData levelChartData(const EvalData& d, const std::vector<std::string>&
       add("s(min), general", PrecisionModel::General, d.genMinSD.aC, d.genMinSD.bC, minSeries);
     }
   }
+  addIsoRelationshipLines(c);
   return c;
 }
 

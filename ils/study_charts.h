@@ -28,7 +28,7 @@ EvalData evalDataFromStudy(const Study& s, std::vector<std::string>* leftOut = n
 
 // s(R) and, when the data have them, s(min) against the material means, with the lines of
 // every model whose done flag is set (the general model by its fit with respect to
-// concentration).
+// concentration) and of each series' best ISO 5725-2 relationship.
 LevelChartData levelChartData(const EvalData& d, const std::vector<std::string>& leftOut = {});
 
 }  // namespace ils::cli

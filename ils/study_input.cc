@@ -22,6 +22,7 @@
 #include "ils/tabular/csv_reader.h"
 #include "study/hk_table.h"
 #include "study/study_files.h"
+#include "study/study_store.h"
 #include "study/material_stats.h"
 #include "study/scaled_results.h"
 
@@ -445,7 +446,8 @@ class TableLoader {
 
 }  // namespace
 
-Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s) {
+Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s,
+                      std::ostream* notes) {
   std::string badExtension;
   const std::string base = studyBase(name, badExtension);
   if (!badExtension.empty()) {
@@ -459,7 +461,30 @@ Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s) {
   st.cmtFile = base + ".CMT";
   st.staFile = base + ".STA";
 
-  std::optional<std::string> adm = files.read(st.admFile);
+  // Put back first when a replace of the study was interrupted, and held so that no writer
+  // replaces the files while they are read.
+  StudyStoreOptions store;
+  store.owner = "ils";
+  Result<StudyReading> reading = StudyReading::open(files, base, store);
+  if (!reading) return reading.status();
+  if (notes != nullptr && !reading->notice().empty()) *notes << "ils: " << reading->notice() << '\n';
+
+  // A file of the study: nullopt when there is none; refused when it is there but is no
+  // file (a FIFO, a device, a directory) or cannot be read.
+  Status problem = Status::success();
+  const auto readStudyFile = [&](const std::string& path) -> std::optional<std::string> {
+    const FileKind kind = files.kind(path);
+    if (kind == FileKind::kNone) return std::nullopt;
+    Result<std::string> bytes = files.readFile(path);
+    if (!bytes) {
+      problem = bytes.status();
+      return std::nullopt;
+    }
+    return std::move(*bytes);
+  };
+
+  std::optional<std::string> adm = readStudyFile(st.admFile);
+  if (!problem.ok()) return problem;
   if (!adm) return Status::failure("no study " + base + ": " + st.admFile + " not found");
   RecordReader header(*adm, st.admFile);
   if (Status ok = parseAdmHeader(header, st); !ok) return ok;
@@ -468,16 +493,19 @@ Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s) {
   }
   st.setUp();
   if (Status ok = parseAdmRest(*adm, st.admFile, st); !ok) return ok;
-  if (std::optional<std::string> cmt = files.read(st.cmtFile)) {
+  if (std::optional<std::string> cmt = readStudyFile(st.cmtFile)) {
     if (Status ok = parseComments(*cmt, st.cmtFile, st); !ok) return ok;
   }
-  if (std::optional<std::string> dta = files.read(st.dtaFile)) {
+  if (!problem.ok()) return problem;
+  if (std::optional<std::string> dta = readStudyFile(st.dtaFile)) {
     if (Status ok = parseData(*dta, st.dtaFile, st); !ok) return ok;
     st.dataEntered = true;
   }
-  if (std::optional<std::string> sta = files.read(st.staFile)) {
+  if (!problem.ok()) return problem;
+  if (std::optional<std::string> sta = readStudyFile(st.staFile)) {
     if (parseStatistics(*sta, st.staFile, st).ok()) st.statsAvailable = true;
   }
+  if (!problem.ok()) return problem;
   s = std::move(st);
   return Status::success();
 }
@@ -569,7 +597,7 @@ Status loadStudyInput(CommandIo& io, const std::string& arg, Study& s) {
     }
     return loadResultsCsv(arg, leaf, s);
   }
-  return loadStudyFiles(io.files, arg, s);
+  return loadStudyFiles(io.files, arg, s, &io.err);
 }
 
 void calculateAllMaterials(Study& s) {

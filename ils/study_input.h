@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "common/platform/files.h"
@@ -21,8 +22,11 @@ namespace ils::cli {
 // read is passed over, as the program goes on without it). Sets the study's file names;
 // dataEntered is set when a .DTA file was read. A study without a .ADM file, with fewer than
 // two replicates, or with an .ADM, .DTA or .CMT file that does not read is refused with the
-// place where the file is wrong.
-Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s);
+// place where the file is wrong; so is a study file that is there but cannot be read or is no
+// file (a FIFO, a device, a directory). A study whose replace was interrupted is put back
+// first (study/study_store.h), saying so on `notes` ("ils: STUDY1: ... put back").
+Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s,
+                      std::ostream* notes = nullptr);
 
 // Called now and then while a large table is read, with the fraction read so far (0..1).
 using ProgressFn = std::function<void(double fraction)>;

@@ -54,10 +54,43 @@ std::string lowerExtension(const std::string& path) {
 class Codes {
  public:
   // The number of `text`; `fresh` is set when it is new.
-  uint32_t of(std::string_view text, bool& fresh) {
+  [[gnu::always_inline]] uint32_t of(std::string_view text, bool& fresh) {
     fresh = false;
-    if (last_ < names.size() && names[last_] == text) return last_;
-    if (last_ + 1 < names.size() && names[last_ + 1] == text) return ++last_;
+    if (last_ < names.size() && sameText(names[last_], text)) return last_;
+    if (last_ + 1 < names.size() && sameText(names[last_ + 1], text)) return ++last_;
+    return find(text, fresh);
+  }
+  std::vector<std::string> names;
+
+ private:
+  // Short texts compared in at most two loads of each, without a call: the first and the last
+  // four (or eight) bytes, which overlap when the text is shorter than twice that.
+  [[gnu::always_inline]] static bool sameText(const std::string& a, std::string_view b) {
+    const size_t n = b.size();
+    if (a.size() != n) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+      if (n > 16) return std::memcmp(x, y, n) == 0;
+      return load<uint64_t>(x) == load<uint64_t>(y) &&
+             load<uint64_t>(x + n - 8) == load<uint64_t>(y + n - 8);
+    }
+    if (n >= 4) {
+      return load<uint32_t>(x) == load<uint32_t>(y) &&
+             load<uint32_t>(x + n - 4) == load<uint32_t>(y + n - 4);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (x[i] != y[i]) return false;
+    return true;
+  }
+  template <class T>
+  static T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+
+  [[gnu::noinline]] uint32_t find(std::string_view text, bool& fresh) {
     auto it = index_.find(text);
     if (it == index_.end()) {
       fresh = true;
@@ -67,9 +100,6 @@ class Codes {
     last_ = it->second;
     return last_;
   }
-  std::vector<std::string> names;
-
- private:
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
@@ -205,6 +235,14 @@ class TableBuilder {
       if (searched_ >= kHeaderSearchRows) return fail(best_);
       return true;
     }
+    for (size_t j = 0; j < found->wideNames.size(); ++j) {
+      const std::string why = codeProblem(found->wideNames[j]);
+      if (!why.empty()) {
+        return refuse(r, found->wideColumns[j],
+                      std::string(names_.wide == WideLayout::kMaterial ? "material " : "replicate ") +
+                          quotedField(found->wideNames[j]) + " " + why);
+      }
+    }
     layout_ = std::move(*found);
     headerLine_ = r.line;
     if (!layout_->ignored.empty()) {
@@ -264,6 +302,7 @@ class TableBuilder {
       }
     }
     if (rowCount_ >= kMaxRows) return refuse(r, 0, "more results than a table may hold");
+    if (rowCount_ == kEstimateAfter && !text_.empty()) reserveRows(r);
     Building* b;
     if (lay.analyte) {
       const std::string_view a = field(r, *lay.analyte);
@@ -333,7 +372,7 @@ class TableBuilder {
     const std::string_view t = field(r, col);
     double v = precision::kMissing;
     if (!isMissingText(t)) {
-      if (const char* convention = censoredConvention(t)) {
+      if (const char* convention = censoredConventionOf(t)) {
         if (options_.censored != "missing") {
           return refuse(r, col, "value " + quotedField(t) + " is censored: " + convention +
                                     "; the evaluation takes measured values only (give "
@@ -441,10 +480,16 @@ class TableBuilder {
       return naturalLess(b.reps.names[x], b.reps.names[y]);
     });
     std::vector<uint32_t> rank(n);
-    for (size_t i = 0; i < n; ++i) rank[order[i]] = static_cast<uint32_t>(i);
+    bool inOrder = true;
+    for (size_t i = 0; i < n; ++i) {
+      rank[order[i]] = static_cast<uint32_t>(i);
+      inOrder = inOrder && order[i] == i;
+    }
     t.replicates.resize(n);
     for (size_t i = 0; i < n; ++i) t.replicates[i] = b.reps.names[order[i]];
-    for (ResultRow& row : t.rows) row.replicate = rank[row.replicate];
+    if (!inOrder) {
+      for (ResultRow& row : t.rows) row.replicate = rank[row.replicate];
+    }
     b.reps.names = t.replicates;
     return Status::success();
   }
@@ -490,6 +535,18 @@ class TableBuilder {
                            placeOf(origin_, t.rows[first].line) + ")");
   }
 
+  // Room for the rows a large table will have, from the bytes the first rows took, so that the
+  // rows are not copied as they grow nor held in twice the room they need.
+  void reserveRows(const TableRow& r) {
+    if (tables_.size() != 1 || r.fields.empty()) return;
+    const char* at = r.fields[0].data();
+    if (at <= text_.data() || at > text_.data() + text_.size()) return;
+    const double perRow = static_cast<double>(at - text_.data()) / static_cast<double>(rowCount_);
+    const double rows = static_cast<double>(text_.size()) / perRow * 1.02 + 16;
+    if (rows < static_cast<double>(kMaxRows)) tables_.front().table.rows.reserve(static_cast<size_t>(rows));
+  }
+  static constexpr size_t kEstimateAfter = 4096;
+
   const TableOrigin& origin_;
   const TableOptions& options_;
   const ColumnNames& names_;
@@ -499,6 +556,7 @@ class TableBuilder {
  public:
   char decimal_;              // 0 until the first value with a decimal sign tells
   bool delimiterIsComma_ = false;
+  std::string_view text_;     // CSV: the whole text, whose size tells how many rows to expect
 
  private:
   long decimalLine_ = 0;
@@ -590,6 +648,7 @@ Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string
   if (decimal == 0 && delimiter == ',') decimal = '.';
   TableBuilder builder(origin, options, names, notes, keepWritten, decimal);
   builder.delimiterIsComma_ = delimiter == ',';
+  builder.text_ = utf8;
   const Status read =
       readCsv(utf8, fileName, [&](const TableRow& r) { return builder.row(r); }, delimiter);
   return builder.finish(read.ok(), read);

@@ -131,6 +131,8 @@ TEST(TableInput, WideByReplicate) {
   EXPECT_EQ(t.replicates, (Rows{"R1", "R2", "R10"}));
   EXPECT_EQ(rowsOf(t),
             (Rows{"1/A/R2=5", "1/A/R1=4", "1/A/R10=6", "2/A/R2=7", "2/A/R1=8", "2/A/R10=NA"}));
+  EXPECT_EQ(readCsvText("lab,material,R1,R\x07\n", o).tables.message(),
+            "t.csv:1: replicate \"R\\x07\" holds a control character");
   const Read refused = readCsvText(csv);
   ASSERT_FALSE(refused.tables.ok());
   EXPECT_NE(refused.tables.message().find("; the header looks like one column per replicate: "

@@ -9,8 +9,16 @@
 
 namespace ils::cli {
 
-// Without blanks or tabs around.
-std::string_view trimField(std::string_view s);
+// Without blanks or tabs around. Most fields have none and are handed back at once.
+inline std::string_view trimField(std::string_view s) {
+  // Blanks and tabs are below '!'.
+  if (s.empty() || (static_cast<unsigned char>(s.front()) > ' ' &&
+                    static_cast<unsigned char>(s.back()) > ' '))
+    return s;
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // A missing result: an empty field, NA, N/A or #N/A (case ignored), or the programs' marker
 // 999999 (checked on the number read).
@@ -20,6 +28,12 @@ inline constexpr double kMissingMarker = 999999.0;
 // The convention a censored value follows ("<0.5", ">100", "ND", "<LOQ"), said in words
 // (""<" marks a result below the limit that follows"), or nullptr when `text` is not one.
 const char* censoredConvention(std::string_view text);
+// The same, with numbers (a digit, sign or point first) passed at once.
+inline const char* censoredConventionOf(std::string_view text) {
+  const unsigned char c = text.empty() ? 0 : static_cast<unsigned char>(text.front());
+  if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return nullptr;
+  return censoredConvention(text);
+}
 
 enum class NumberRead { kNumber, kNotNumber, kOutOfRange, kOtherDecimal };
 

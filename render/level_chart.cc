@@ -25,6 +25,12 @@ void setModelDash(cairo_t* cr, PrecisionModel m) {
   } else if (m == PrecisionModel::Relative) {
     const double d[] = {1.5, 2.5};
     cairo_set_dash(cr, d, 2, 0);
+  } else if (m == PrecisionModel::Linear) {
+    const double d[] = {8, 2.5, 1.5, 2.5};
+    cairo_set_dash(cr, d, 4, 0);
+  } else if (m == PrecisionModel::Power) {
+    const double d[] = {3, 2};
+    cairo_set_dash(cr, d, 2, 0);
   } else {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
@@ -124,6 +130,10 @@ double modelValue(PrecisionModel model, double a, double b, double c) {
       return std::fabs(a);
     case PrecisionModel::Relative:
       return b * c;
+    case PrecisionModel::Linear:
+      return a + b * c;
+    case PrecisionModel::Power:
+      return c > 0 ? std::pow(10.0, a + b * std::log10(c)) : NAN;
     case PrecisionModel::General:
       break;
   }
@@ -136,6 +146,11 @@ std::string modelEquation(PrecisionModel model, double a, double b) {
       return "s = " + number4(std::fabs(a));
     case PrecisionModel::Relative:
       return "s = " + number4(b) + " m";
+    case PrecisionModel::Linear:
+      return "s = " + number4(a) + (b < 0 ? " \u2212 " : " + ") + number4(std::fabs(b)) + " m";
+    case PrecisionModel::Power:
+      return "lg s = " + number4(a) + (b < 0 ? " \u2212 " : " + ") + number4(std::fabs(b)) +
+             " lg m";
     case PrecisionModel::General:
       break;
   }

@@ -13,13 +13,16 @@
 
 namespace ils {
 
-enum class PrecisionModel { Constant, Relative, General };
+// The programs' three models, and ISO 5725-2's relationships II (Linear, s = a + b m) and III
+// (Power, lg s = a + b lg m); its relationship I is Relative.
+enum class PrecisionModel { Constant, Relative, General, Linear, Power };
 
 // The value of a model at level c: constant s = a, relative s = b c, general
-// s = sqrt(a^2 + (c b)^2).
+// s = sqrt(a^2 + (c b)^2), linear s = a + b c, power s = 10^a c^b.
 double modelValue(PrecisionModel model, double a, double b, double c);
 // The model's equation for the legend, "s = 0.0123", "s = 0.0456 m",
-// "s = √(0.0123² + (0.0456 m)²)", with four significant digits.
+// "s = √(0.0123² + (0.0456 m)²)", "s = 0.0123 + 0.0456 m", "lg s = -1.234 + 0.5678 lg m", with
+// four significant digits.
 std::string modelEquation(PrecisionModel model, double a, double b);
 
 struct LevelSeries {

@@ -13,6 +13,8 @@ TEST(LevelChart, ModelValues) {
   EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::Constant, 0.2, 9, 5), 0.2);
   EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::Relative, 9, 0.05, 4), 0.2);
   EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::General, 3, 2, 2), 5.0);  // sqrt(9 + 16)
+  EXPECT_DOUBLE_EQ(modelValue(PrecisionModel::Linear, 0.5, 0.25, 4), 1.5);
+  EXPECT_NEAR(modelValue(PrecisionModel::Power, -2, 0.5, 100), 0.1, 1e-15);  // 10^-2 x 100^0.5
 }
 
 // Points stand at their mean and standard deviation; a constant model is a level line.
@@ -92,6 +94,8 @@ TEST(LevelChart, MeansOverADecadeGoOnLogarithmicAxes) {
   EXPECT_EQ(modelEquation(PrecisionModel::General, 0.015, 0.022),
             "s = \u221a(0.015\u00b2 + (0.022 m)\u00b2)");
   EXPECT_EQ(modelEquation(PrecisionModel::Relative, 0, 0.0456), "s = 0.0456 m");
+  EXPECT_EQ(modelEquation(PrecisionModel::Linear, 0.006, 0.029), "s = 0.006 + 0.029 m");
+  EXPECT_EQ(modelEquation(PrecisionModel::Power, -1.5, 0.8), "lg s = -1.5 + 0.8 lg m");
   EXPECT_EQ(modelEquation(PrecisionModel::Constant, 0.12345, 0), "s = 0.1235");
 
   LevelChartData narrow;

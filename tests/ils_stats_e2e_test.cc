@@ -207,7 +207,7 @@ TEST(IlsStats, RefusalsAndTheirExitStatus) {
   files.failWrites = "No space left on device";
   IlsRun r = runArgs(files, {"stats", "STUDY1", "--store"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ils: could not write STUDY1.STA: No space left on device\n");
+  EXPECT_EQ(r.err, "ils: STUDY1.STA: cannot be written: No space left on device\n");
   EXPECT_EQ(r.out, "");
 }
 

@@ -242,8 +242,11 @@ TEST_F(StudyFaults, FilesDeletedOrChangedBetweenTwoSaves) {
   ASSERT_NO_FATAL_FAILURE(drv_->expectMainMenu());
   EXPECT_NE(bytes(".DTA").find("10.25,\" 10.25      \"\r\n"), std::string::npos);
   ASSERT_NO_FATAL_FAILURE(saveAll(false));
-  ASSERT_NO_FATAL_FAILURE(expectFailures({"data/STUDY.STA"}, "Is a directory"));
-  // The comments went to the file of the other case, not to a second one.
+  // The files are saved together or not at all: each is named, none written.
+  ASSERT_NO_FATAL_FAILURE(
+      expectFailures({"data/STUDY.CMT", "data/STUDY.DTA", "data/STUDY.STA"}, "Is a directory"));
+  EXPECT_NE(bytes(".DTA").find("10.25,\" 10.25      \"\r\n"), std::string::npos);
+  // The comments go to the file of the other case, not to a second one.
   EXPECT_FALSE(fs::exists(file(".CMT")));
   EXPECT_EQ(readFile(pty_->path("data/study.cmt")),
             "\"     (no comment)\"\r\n\"     (no comment)\"\r\n\x1a");
@@ -251,6 +254,9 @@ TEST_F(StudyFaults, FilesDeletedOrChangedBetweenTwoSaves) {
   fs::remove(file(".STA"));
   ASSERT_NO_FATAL_FAILURE(saveAll());
   EXPECT_EQ(crlfLines(bytes(".STA")).size(), 2u * (2 + 3 * 4) + 1);
+  EXPECT_FALSE(fs::exists(file(".CMT")));
+  EXPECT_EQ(readFile(pty_->path("data/study.cmt")),
+            "\"     (no comment)\"\r\n\"     (no comment)\"\r\n\x1a");
   ASSERT_NO_FATAL_FAILURE(exitNothingUnsaved());
 }
 

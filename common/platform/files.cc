@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +64,90 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 Status failure(int err) { return Status::failure(std::strerror(err)); }
 
+FileKind kindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  return FileKind::kOther;
+}
+
+// The directory part of a resolved path, "" for the current directory.
+std::string dirOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// Makes the directory's entries (a rename, a link, a new file) durable.
+void syncDir(const std::string& dir) {
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+// The lock of a lock file: the descriptor holds it. The last holder removes the file, so no
+// lock file stays behind; whoever takes a lock checks that the file it locked is still the one
+// under that name, so a lock on a removed file is never taken for the study's.
+class DiskLock : public FileLock {
+ public:
+  DiskLock(int fd, std::string path, bool exclusive)
+      : fd_(fd), path_(std::move(path)), exclusive_(exclusive) {}
+  ~DiskLock() override {
+    if (exclusive_ || ::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      struct stat held {}, named {};
+      if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+          held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+        ::unlink(path_.c_str());
+      }
+    }
+    ::close(fd_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  bool exclusive_;
+};
+
+// "process 4711 (ils import)" from a lock file's "4711 ils import", printable ASCII only.
+std::string holderOf(int fd) {
+  char buf[128];
+  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  if (n <= 0) return "";
+  std::string text(buf, static_cast<size_t>(n));
+  text = text.substr(0, text.find('\n'));
+  for (char& c : text) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  const size_t space = text.find(' ');
+  if (space == std::string::npos || space == 0) return "";
+  for (size_t i = 0; i < space; ++i) {
+    if (text[i] < '0' || text[i] > '9') return "";
+  }
+  return "process " + text.substr(0, space) + " (" + text.substr(space + 1) + ")";
+}
+
 }  // namespace
+
+std::string notAFileReason(FileKind kind) {
+  switch (kind) {
+    case FileKind::kDirectory:
+      return "is a directory, not a file";
+    case FileKind::kOther:
+      return "is not a regular file (a FIFO, device or socket)";
+    default:
+      return "";
+  }
+}
+
+Result<std::string> FileSystem::readFile(const std::string& path) {
+  const FileKind k = kind(path);
+  if (k == FileKind::kNone) return Status::failure(path + ": no such file");
+  if (k != FileKind::kRegular) return Status::failure(path + ": " + notAFileReason(k));
+  std::optional<std::string> bytes = read(path);
+  if (!bytes) return Status::failure(path + ": cannot be read");
+  return std::move(*bytes);
+}
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -118,7 +202,8 @@ std::string DiskFileSystem::resolve(const std::string& path) {
 
 std::optional<std::string> DiskFileSystem::read(const std::string& path) {
   std::string p = resolve(path);
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO or device is refused once opened, never read.
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -126,6 +211,8 @@ std::optional<std::string> DiskFileSystem::read(const std::string& path) {
     return std::nullopt;
   }
   std::string bytes;
+  // Room for the whole file at once: growing by doubling would copy it and hold it twice.
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -153,7 +240,10 @@ Status DiskFileSystem::write(const std::string& path, std::string_view bytes) {
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return failure(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Status::failure(notAFileReason(FileKind::kOther));
     mode = st.st_mode & 07777;
+  } else if (::lstat(target.c_str(), &st) == 0) {
+    return Status::failure("is a symbolic link to nothing");
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -171,13 +261,109 @@ Status DiskFileSystem::write(const std::string& path, std::string_view bytes) {
     ::unlink(tmp.c_str());
     return failure(err);
   }
-  // Make the rename itself durable.
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  syncDir(dir);  // the rename itself made durable
   return Status::success();
+}
+
+FileKind DiskFileSystem::kind(const std::string& path) {
+  const std::string p = resolve(path);
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileKind::kNone : FileKind::kOther;
+  }
+  if (!S_ISLNK(st.st_mode)) return kindOfMode(st.st_mode);
+  if (::stat(p.c_str(), &st) != 0) return FileKind::kOther;  // a link to nothing
+  return kindOfMode(st.st_mode);
+}
+
+Status DiskFileSystem::createExclusive(const std::string& path, std::string_view bytes) {
+  const std::string target = resolve(path);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return failure(errno);
+  int err = 0;
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(target.c_str());
+    return failure(err);
+  }
+  syncDir(dirOf(target));
+  return Status::success();
+}
+
+Status DiskFileSystem::link(const std::string& from, const std::string& to) {
+  const std::string source = resolve(from);
+  const std::string target = resolve(to);
+  if (::link(source.c_str(), target.c_str()) == 0) {
+    syncDir(dirOf(target));
+    return Status::success();
+  }
+  const int err = errno;
+  // Disks without hard links (FAT, some network shares): a copy, written whole or not at all.
+  if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) return failure(err);
+  if (kind(target) != FileKind::kNone) return failure(EEXIST);
+  std::optional<std::string> bytes = read(source);
+  if (!bytes) return Status::failure(source + ": cannot be read");
+  return write(target, *bytes);
+}
+
+Status DiskFileSystem::rename(const std::string& from, const std::string& to) {
+  const std::string source = resolve(from);
+  const std::string target = resolve(to);
+  if (::rename(source.c_str(), target.c_str()) != 0) return failure(errno);
+  syncDir(dirOf(target));
+  return Status::success();
+}
+
+LockAttempt DiskFileSystem::tryLock(const std::string& path, bool exclusive,
+                                    std::string_view owner) {
+  const std::string p = resolve(path);
+  LockAttempt out;
+  // A few tries: the file locked may have been removed by its last holder meanwhile.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0 && !exclusive && (errno == EACCES || errno == EROFS)) {
+      fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+    if (fd < 0) {
+      out.reason = std::strerror(errno);
+      return out;
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      out.reason = notAFileReason(FileKind::kOther);
+      return out;
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      const int err = errno;
+      if (err == EWOULDBLOCK || err == EINTR) {
+        out.outcome = LockAttempt::kBusy;
+        out.holder = holderOf(fd);
+      } else {
+        out.reason = std::strerror(err);
+      }
+      ::close(fd);
+      return out;
+    }
+    struct stat named {};
+    if (::stat(p.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+        named.st_dev != held.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    if (exclusive) {
+      const std::string text = std::to_string(::getpid()) + " " + std::string(owner) + "\n";
+      if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) < 0) {
+        // Only the name of the holder is lost; the lock is held.
+      }
+    }
+    out.outcome = LockAttempt::kTaken;
+    out.lock = std::make_unique<DiskLock>(fd, p, exclusive);
+    return out;
+  }
+  out.outcome = LockAttempt::kBusy;
+  return out;
 }
 
 Status DiskFileSystem::removeFile(const std::string& path) {

@@ -196,5 +196,63 @@ TEST_F(DiskFiles, LeadingTildeIsTheHomeDirectory) {
   EXPECT_EQ(got, "s");
 }
 
+// A FIFO where a file is expected is never opened for a blocking read nor replaced; an
+// unreadable file still exists.
+TEST_F(DiskFiles, KindsOfEntries) {
+  const std::string fifo = dir_ + "/S.DTA";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(disk_.kind(fifo), FileKind::kOther);
+  EXPECT_EQ(disk_.read(fifo), std::nullopt);  // at once: nobody writes to it
+  EXPECT_EQ(disk_.readFile(fifo).message(),
+            fifo + ": is not a regular file (a FIFO, device or socket)");
+  EXPECT_EQ(disk_.write(fifo, "x").message(), "is not a regular file (a FIFO, device or socket)");
+  EXPECT_EQ(disk_.kind("/dev/null"), FileKind::kOther);
+  EXPECT_EQ(disk_.kind(dir_), FileKind::kDirectory);
+  EXPECT_EQ(disk_.readFile(dir_ + "/none.csv").message(), dir_ + "/none.csv: no such file");
+  put("locked.ADM", "x");
+  ASSERT_EQ(::chmod((dir_ + "/locked.ADM").c_str(), 0), 0);
+  EXPECT_TRUE(disk_.exists(dir_ + "/LOCKED.adm"));
+  ASSERT_EQ(::symlink("nowhere", (dir_ + "/dangling").c_str()), 0);
+  EXPECT_EQ(disk_.kind(dir_ + "/dangling"), FileKind::kOther);
+  EXPECT_FALSE(disk_.write(dir_ + "/dangling", "x").ok());
+  EXPECT_EQ(disk_.kind(dir_ + "/nothing"), FileKind::kNone);
+}
+
+TEST_F(DiskFiles, ExclusiveCreateLinkAndRename) {
+  EXPECT_TRUE(disk_.createExclusive(dir_ + "/A", "one").ok());
+  EXPECT_FALSE(disk_.createExclusive(dir_ + "/a", "two").ok());  // the same name, other case
+  EXPECT_EQ(slurp("A"), "one");
+  EXPECT_TRUE(disk_.link(dir_ + "/A", dir_ + "/B").ok());
+  EXPECT_FALSE(disk_.link(dir_ + "/A", dir_ + "/B").ok());
+  ASSERT_TRUE(disk_.write(dir_ + "/A", "three").ok());
+  EXPECT_EQ(slurp("B"), "one");  // the second name keeps the earlier file
+  EXPECT_TRUE(disk_.rename(dir_ + "/B", dir_ + "/a").ok());
+  EXPECT_EQ(slurp("A"), "one");
+  EXPECT_EQ(entries(), std::vector<std::string>{"A"});
+}
+
+// A second exclusive lock is refused, naming the holder; the lock file goes with the last
+// holder; shared locks go together.
+TEST_F(DiskFiles, LockFiles) {
+  const std::string path = dir_ + "/S.LCK";
+  LockAttempt first = disk_.tryLock(path, true, "ils import");
+  ASSERT_EQ(first.outcome, LockAttempt::kTaken);
+  LockAttempt second = disk_.tryLock(path, true, "ILSCALC");
+  EXPECT_EQ(second.outcome, LockAttempt::kBusy);
+  EXPECT_EQ(second.holder, "process " + std::to_string(::getpid()) + " (ils import)");
+  EXPECT_EQ(disk_.tryLock(path, false, "ils").outcome, LockAttempt::kBusy);
+  first.lock.reset();
+  EXPECT_EQ(entries(), std::vector<std::string>{});
+  LockAttempt r1 = disk_.tryLock(path, false, "ils");
+  LockAttempt r2 = disk_.tryLock(path, false, "ils");
+  EXPECT_EQ(r1.outcome, LockAttempt::kTaken);
+  EXPECT_EQ(r2.outcome, LockAttempt::kTaken);
+  EXPECT_EQ(disk_.tryLock(path, true, "ils import").outcome, LockAttempt::kBusy);
+  r1.lock.reset();
+  r2.lock.reset();
+  EXPECT_EQ(entries(), std::vector<std::string>{});
+  EXPECT_EQ(disk_.tryLock(dir_ + "/missing/S.LCK", true, "x").reason, "No such file or directory");
+}
+
 }  // namespace
 }  // namespace ils

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,17 +16,41 @@
 
 namespace ils {
 
-// Files in memory, looked up without regard to case, with injectable write failures.
+// Thrown by MemFileSystem at the step chosen to stop the program, as a crash or a kill would
+// stop it there. Not an std::exception, so nothing that handles errors catches it.
+struct SimulatedCrash {};
+
+// Files in memory, looked up without regard to case, with injectable write failures, entries
+// of other kinds, unreadable files, locks and a crash at a chosen step.
 class MemFileSystem : public FileSystem {
  public:
+  MemFileSystem();
+  ~MemFileSystem() override;
   std::optional<std::string> read(const std::string& path) override;
   Status write(const std::string& path, std::string_view bytes) override;
   Status removeFile(const std::string& path) override;
   std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
+  FileKind kind(const std::string& path) override;
+  Status createExclusive(const std::string& path, std::string_view bytes) override;
+  Status link(const std::string& from, const std::string& to) override;
+  Status rename(const std::string& from, const std::string& to) override;
+  LockAttempt tryLock(const std::string& path, bool exclusive, std::string_view owner) override;
 
   void put(const std::string& path, std::string bytes);  // places a file directly
   void remove(const std::string& path);
+  // Places an entry that is no file (a directory, FIFO or device): listed, never read.
+  void putSpecial(const std::string& path, FileKind kind);
+  // Places a file that exists but cannot be read.
+  void putUnreadable(const std::string& path);
   std::vector<std::string> paths() const;  // every file, as first written
+  // The steps that change the files (a write, removal, exclusive creation, link or rename),
+  // counted from the start.
+  long steps = 0;
+  // When >= 0: this many more steps are made, then the next one throws SimulatedCrash and
+  // changes nothing; every step after it fails until `crashed` is cleared (the program is
+  // gone), while reads go on.
+  long stepsBeforeCrash = -1;
+  bool crashed = false;
   // When set, writes fail with this reason and change nothing: every write, unless the two
   // counts below pick some. A removal counts as a write.
   std::string failWrites;
@@ -36,9 +61,24 @@ class MemFileSystem : public FileSystem {
   long failingWrites = -1;
 
  private:
+  struct Entry {
+    std::string name, bytes;
+    FileKind kind = FileKind::kRegular;
+    bool readable = true;
+  };
+  struct LockState {
+    int shared = 0;
+    bool exclusive = false;
+    std::string owner;
+  };
+  class Lock;
   static std::string key(const std::string& path);
   bool writeFails();  // whether this write is one that fails, counting it
-  std::map<std::string, std::pair<std::string, std::string>> files_;  // key -> (name, bytes)
+  // Counts a step, throwing at the chosen crash; a failure once crashed or when failing.
+  Status step();
+  bool isFile(const std::string& path) const;
+  std::map<std::string, Entry> files_;  // key -> entry
+  std::shared_ptr<std::map<std::string, LockState>> locks_;
 };
 
 // A printer that keeps what it was sent.

@@ -65,6 +65,7 @@ void runIlscalc(Console& con, Study& s) {
   con.printLine();
   const std::string name = readText(con, "Enter diskfile name (less than 9 characters): ");
   setStudyFileNames(s, prefix, name);
+  recoverInterruptedSave(con, s);
 
   // 8. Initial Menu.
   con.clear();

@@ -5,6 +5,8 @@
 
 #include "common/kit/fold_text.h"
 #include "common/kit/prompts.h"
+#include "common/kit/wrapped_text.h"
+#include "study/study_store.h"
 
 namespace ils {
 
@@ -44,12 +46,21 @@ void reportUnreadable(Console& con, const std::string& file, const std::string& 
   touchAnyKeyToContinue(con);
 }
 
-// Writes one file; a failure is reported with the system's reason.
-Status writeReported(Console& con, const std::string& path, const std::string& bytes) {
-  const Status written = con.files().write(path, bytes);
+StudyStoreOptions storeOptions() {
+  StudyStoreOptions o;
+  o.owner = "ILSCALC";
+  return o;
+}
+
+// Writes one file under the study's lock; a failure is reported with the system's reason.
+Status writeReported(Console& con, const Study& s, const std::string& path,
+                     const std::string& bytes) {
+  StudyStoreReport report;
+  const Status written =
+      replaceStudyFiles(con.files(), s.baseName, {{path, bytes}}, storeOptions(), &report);
   if (written.ok()) return written;
-  reportWriteFailures(con, {{path, written.message()}});
-  return Status::failure(path + ": " + written.message());
+  reportWriteFailures(con, {{path, report.reason}});
+  return Status::failure(path + ": " + report.reason);
 }
 
 // Reads an optional file: nullopt when it is missing. Keeps the fileOk protocol.
@@ -80,19 +91,19 @@ bool loadOptional(Console& con, Study& s, const std::string& path, Parser parse,
 // --- Writers ---
 
 Status writeAdmFile(Console& con, Study& s) {
-  Status written = writeReported(con, s.admFile, admBytes(s));
+  Status written = writeReported(con, s, s.admFile, admBytes(s));
   s.admUnsaved = !written.ok();
   return written;
 }
 
 Status saveComments(Console& con, Study& s) {
-  Status written = writeReported(con, s.cmtFile, cmtBytes(s));
+  Status written = writeReported(con, s, s.cmtFile, cmtBytes(s));
   if (written.ok()) s.commentsChanged = false;
   return written;
 }
 
 Status saveData(Console& con, Study& s) {
-  Status written = writeReported(con, s.dtaFile, dtaBytes(s));
+  Status written = writeReported(con, s, s.dtaFile, dtaBytes(s));
   if (written.ok()) {
     s.dataEntered = true;
     s.dataChanged = false;
@@ -101,7 +112,7 @@ Status saveData(Console& con, Study& s) {
 }
 
 Status saveStatistics(Console& con, Study& s) {
-  Status written = writeReported(con, s.staFile, staBytes(s));
+  Status written = writeReported(con, s, s.staFile, staBytes(s));
   if (written.ok()) s.statsChanged = false;
   s.fileOk = true;
   return written;
@@ -152,22 +163,40 @@ bool loadStatistics(Console& con, Study& s) {
 void saveStudyFiles(Console& con, Study& s) {
   con.clear();
   showPleaseWait(con);
-  Failures failures;
-  auto save = [&](const std::string& path, const std::string& bytes) {
-    const Status written = con.files().write(path, bytes);
-    if (!written.ok()) failures.emplace_back(path, written.message());
-    return written.ok();
-  };
-  if (s.admUnsaved && save(s.admFile, admBytes(s))) s.admUnsaved = false;
-  if (save(s.cmtFile, cmtBytes(s))) s.commentsChanged = false;
-  if (save(s.dtaFile, dtaBytes(s))) {
+  // The files are replaced together (study/study_store.h), the .ADM file last: all of them
+  // or, when one cannot be written, none.
+  std::vector<StudyFileBytes> files = {
+      {s.cmtFile, cmtBytes(s)}, {s.dtaFile, dtaBytes(s)}, {s.staFile, staBytes(s)}};
+  if (s.admUnsaved) files.push_back({s.admFile, admBytes(s)});
+  StudyStoreReport report;
+  const Status written = replaceStudyFiles(con.files(), s.baseName, files, storeOptions(), &report);
+  s.fileOk = true;
+  if (written.ok()) {
+    s.admUnsaved = false;
+    s.commentsChanged = false;
     s.dataEntered = true;
     s.dataChanged = false;
+    s.statsChanged = false;
+  } else {
+    Failures failures;
+    for (const StudyFileBytes& f : files) failures.emplace_back(f.path, report.reason);
+    reportWriteFailures(con, failures);
   }
-  if (save(s.staFile, staBytes(s))) s.statsChanged = false;
-  s.fileOk = true;
-  if (!failures.empty()) reportWriteFailures(con, failures);
   con.clear();
+}
+
+void recoverInterruptedSave(Console& con, const Study& s) {
+  const Result<std::string> recovered =
+      recoverStudy(con.files(), s.baseName, storeOptions());
+  if (recovered.ok() && recovered->empty()) return;
+  con.clear();
+  con.locate(4, 1);
+  printWrapped(con, recovered.ok() ? *recovered : recovered.message());
+  if (!recovered.ok()) {
+    con.printLine("Restart program.");
+    endProgram();
+  }
+  touchAnyKeyToContinue(con);
 }
 
 bool hasUnsavedWork(const Study& s) {

@@ -37,8 +37,13 @@ bool loadData(Console& con, Study& s);        // sets dataEntered when read
 bool loadStatistics(Console& con, Study& s);  // sets statsAvailable when read
 
 // Main Menu "save files to disk": the comments, results and statistics (and the .ADM file of
-// a new study whose first write failed). Failures are listed together on one screen.
+// a new study whose first write failed), replaced together: when one cannot be written none
+// is, and each is listed on one screen with the reason.
 void saveStudyFiles(Console& con, Study& s);
+
+// A study whose files were being replaced when a program stopped is put back first, with a
+// screen that says so and a key to go on; when it cannot be put back the program ends.
+void recoverInterruptedSave(Console& con, const Study& s);
 
 // True when something typed or computed has not been written since it changed.
 bool hasUnsavedWork(const Study& s);

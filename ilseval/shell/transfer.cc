@@ -3,14 +3,27 @@
 #include <utility>
 
 #include "common/kit/prompts.h"
+#include "common/kit/wrapped_text.h"
 #include "eval/materials.h"
 #include "eval/study_transfer.h"
 #include "ilseval/shell/file_names.h"
+#include "study/study_store.h"
 
 namespace ils {
 
 Status checkStudyFiles(Console& con, EvalData& d) {
   d.baseName = enterFileName(con, d);
+  // A study whose files were being replaced when a program stopped is put back first.
+  StudyStoreOptions store;
+  store.owner = "ILSEVAL";
+  if (const Result<std::string> recovered = recoverStudy(con.files(), d.baseName, store);
+      !recovered.ok() || !recovered->empty()) {
+    con.clear();
+    con.locate(4, 1);
+    printWrapped(con, recovered.ok() ? *recovered : recovered.message());
+    touchAnyKeyToContinue(con);
+    if (!recovered.ok()) return recovered.status();
+  }
   const std::string admFile = d.baseName + ".ADM";
   const std::string staFile = d.baseName + ".STA";
   if (!fileExists(con, d, admFile)) {
