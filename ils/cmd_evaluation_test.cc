@@ -304,5 +304,30 @@ TEST(IlsEvaluation, TablesOfSeveralAnalytesAndWithDuplicates) {
   EXPECT_NEAR(std::stod(jsonNumber(planB.out, "s_duplicates")), std::sqrt(2.0), 1e-12);
 }
 
+// After a Grubbs outlier at one end the other end is tested without it, and the double test
+// is not applied: each output shows both.
+TEST(IlsEvaluation, TheScreeningShowsEveryTestItMade) {
+  MemFileSystem files;
+  std::string csv = "lab,material,value\n";
+  const double means[] = {10.0, 10.2, 9.9, 10.1, 10.0, 10.1, 14.0};
+  for (int l = 0; l < 7; ++l)
+    for (double d : {-0.05, 0.05})
+      csv += "L" + std::to_string(l + 1) + ",A," + std::to_string(means[l] + d) + "\n";
+  files.put("one.csv", csv);
+  const IlsRun text = runArgs(files, {"outliers", "one.csv"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Grubbs, highest"), std::string::npos);
+  EXPECT_NE(text.out.find("outlier   L7"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Grubbs, lowest, again"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("tested without the outlier 'L7'"), std::string::npos);
+  EXPECT_NE(text.out.find("  Grubbs, two highest   Grubbs' double test not applied: the single"),
+            std::string::npos)
+      << text.out;
+  const std::string csvOut = runArgs(files, {"outliers", "one.csv", "--format", "csv"}).out;
+  EXPECT_NE(csvOut.find("\nA,grubbs_lowest_without,L3,"), std::string::npos) << csvOut;
+  const std::string json = runArgs(files, {"outliers", "one.csv", "--format", "json"}).out;
+  EXPECT_NE(json.find("\"grubbs_lowest_without\":{\"evaluated\":true,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ils::cli

@@ -130,8 +130,8 @@ const char* criticalSetName(precision::CriticalSet set) {
 
 std::string criticalSetText(precision::CriticalSet set) {
   return set == precision::CriticalSet::kIso
-             ? "h and k: straggler at 5 %, outlier at 1 % (ISO 5725-2)"
-             : "h and k: straggler at 87 % of the 0.5 % value, outlier at it (ILSCALC)";
+             ? "h, k: * at ISO 5725-2's 5 %, ** at its 1 %"
+             : "h, k: * at 87 % of the 0.5 % value, ** at it, as ILSCALC";
 }
 
 }  // namespace ils::cli

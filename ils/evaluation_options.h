@@ -38,7 +38,7 @@ Result<precision::Exclusion> parseExclusion(const std::string& text);
 
 // The name of a critical set as the outputs say it: "programs" or "iso".
 const char* criticalSetName(precision::CriticalSet set);
-// What the set means, in a line: "h and k: straggler at 5 %, outlier at 1 % (ISO 5725-2)".
+// What the set means, in a line: "h, k: * at ISO 5725-2's 5 %, ** at its 1 %".
 std::string criticalSetText(precision::CriticalSet set);
 
 }  // namespace ils::cli

@@ -52,20 +52,29 @@ double deviation(const MaterialEvaluation& m, const Cell& c) {
   return given(c.mean) && given(m.mean) ? c.mean - m.mean : precision::kMissing;
 }
 
-const char* testName(int i) {
-  static const char* const names[] = {"Cochran's C", "Grubbs, highest", "Grubbs, lowest",
-                                      "Grubbs, two highest", "Grubbs, two lowest"};
-  return names[i];
-}
-const char* testKey(int i) {
-  static const char* const keys[] = {"cochran", "grubbs_highest", "grubbs_lowest",
-                                     "grubbs_two_highest", "grubbs_two_lowest"};
-  return keys[i];
-}
-const TestOutcome& testOf(const precision::Screening& s, int i) {
-  const TestOutcome* const tests[] = {&s.cochran, &s.grubbsHigh, &s.grubbsLow, &s.doubleHigh,
-                                      &s.doubleLow};
-  return *tests[i];
+// The tests of a material's screening in the order they were made: Cochran and its repeats
+// without the outliers found, Grubbs' single tests and the other end tested without an
+// outlier, then the double tests.
+struct NamedOutcome {
+  std::string name, key;
+  const TestOutcome* test;
+};
+
+std::vector<NamedOutcome> testsOf(const precision::Screening& s) {
+  std::vector<NamedOutcome> t = {{"Cochran's C", "cochran", &s.cochran}};
+  for (size_t i = 0; i < s.cochranRepeats.size(); ++i)
+    t.push_back({"Cochran's C, again", "cochran_repeat_" + std::to_string(i + 1),
+                 &s.cochranRepeats[i]});
+  t.push_back({"Grubbs, highest", "grubbs_highest", &s.grubbsHigh});
+  t.push_back({"Grubbs, lowest", "grubbs_lowest", &s.grubbsLow});
+  // The other end is tested only after an outlier at one end.
+  if (s.grubbsHighWithout.evaluated || !s.grubbsHighWithout.note.empty())
+    t.push_back({"Grubbs, highest, again", "grubbs_highest_without", &s.grubbsHighWithout});
+  if (s.grubbsLowWithout.evaluated || !s.grubbsLowWithout.note.empty())
+    t.push_back({"Grubbs, lowest, again", "grubbs_lowest_without", &s.grubbsLowWithout});
+  t.push_back({"Grubbs, two highest", "grubbs_two_highest", &s.doubleHigh});
+  t.push_back({"Grubbs, two lowest", "grubbs_two_lowest", &s.doubleLow});
+  return t;
 }
 
 std::string labsText(const Evaluation& e, const std::vector<uint32_t>& labs) {
@@ -102,7 +111,15 @@ std::string figure(double v) {
   return buf;
 }
 
-// A figure with fixed decimals (h, k, the tests), never "-0.000".
+// A test's statistic or critical value: four significant digits.
+std::string testFigure(double v) {
+  if (!given(v)) return "-";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.4g", v);
+  return buf;
+}
+
+// A figure with fixed decimals (h, k and their critical values), never "-0.000".
 std::string fixed(double v, int decimals) {
   if (!given(v)) return "-";
   char buf[64];
@@ -120,7 +137,8 @@ void addWrapped(std::string& out, const std::string& line) {
 
 void heading(std::string& out, const Evaluation& e, const char* what) {
   out += std::string(what) + "\n";
-  if (!e.table->title.empty()) addWrapped(out, "Title: " + e.table->title);
+  if (!e.table->title.empty() && e.table->title != e.table->source)
+    addWrapped(out, "Title: " + e.table->title);
   addWrapped(out, "Source: " + e.table->source +
                       (e.table->analyte.empty() ? "" : "   Analyte: " + e.table->analyte));
   out += std::string("Duplicates: ") + duplicatesName(e.table->duplicates) + "\n";
@@ -393,16 +411,16 @@ std::string screeningText(const Evaluation& e) {
     materialHeading(out, e, m);
     addWrapped(out, "  laboratories p = " + std::to_string(m.p) +
                         (m.replicatesUsed > 0 ? "   n = " + std::to_string(m.replicatesUsed) : ""));
-    out += "  " + padRight("Test", 20) + padLeft("statistic", 10) + padLeft("5 %", 9) +
-           padLeft("1 %", 9) + "  " + padRight("verdict", 10) + "laboratories\n";
-    for (int i = 0; i < 5; ++i) {
-      const TestOutcome& t = testOf(m.screening, i);
+    out += "  " + padRight("Test", 22) + padLeft("statistic", 10) + padLeft("5 %", 10) +
+           padLeft("1 %", 10) + "  " + padRight("verdict", 10) + "laboratories\n";
+    for (const NamedOutcome& named : testsOf(m.screening)) {
+      const TestOutcome& t = *named.test;
       if (!t.evaluated) {
-        addWrapped(out, "  " + padRight(testName(i), 20) + "not applied: " + t.note);
+        addWrapped(out, "  " + padRight(named.name, 22) + t.note);
         continue;
       }
-      std::string line = "  " + padRight(testName(i), 20) + padLeft(fixed(t.statistic, 4), 10) +
-                         padLeft(fixed(t.critical5, 4), 9) + padLeft(fixed(t.critical1, 4), 9) +
+      std::string line = "  " + padRight(named.name, 22) + padLeft(testFigure(t.statistic), 10) +
+                         padLeft(testFigure(t.critical5), 10) + padLeft(testFigure(t.critical1), 10) +
                          "  " + padRight(verdictName(t.verdict), 10) + labsText(e, t.laboratories);
       addWrapped(out, line);
       if (!t.note.empty()) addWrapped(out, "    note: " + t.note);
@@ -441,9 +459,9 @@ XlsxSheet screeningSheet(const Evaluation& e) {
   t.header = {"material", "test", "laboratories", "statistic", "critical_5", "critical_1",
               "verdict", "note", "critical", "material_exclusions"};
   for (const MaterialEvaluation& m : e.materials)
-    for (int i = 0; i < 5; ++i) {
-      const TestOutcome& x = testOf(m.screening, i);
-      t.rows.push_back({matCode(e, m), std::string(testKey(i)), labsText(e, x.laboratories),
+    for (const NamedOutcome& named : testsOf(m.screening)) {
+      const TestOutcome& x = *named.test;
+      t.rows.push_back({matCode(e, m), named.key, labsText(e, x.laboratories),
                         x.evaluated ? numberCell(x.statistic) : XlsxCell{},
                         x.evaluated ? numberCell(x.critical5) : XlsxCell{},
                         x.evaluated ? numberCell(x.critical1) : XlsxCell{},
@@ -593,9 +611,20 @@ std::string evaluationJson(const Evaluation& e) {
     jsonIndices(j, "exclusions", m.exclusions);
     j.key("screening");
     j.open('{');
-    for (int i = 0; i < 5; ++i) {
-      j.key(testKey(i));
-      jsonTest(j, e, testOf(m.screening, i));
+    const precision::Screening& sc = m.screening;
+    j.key("cochran");
+    jsonTest(j, e, sc.cochran);
+    j.key("cochran_repeats");
+    j.open('[');
+    for (const TestOutcome& t : sc.cochranRepeats) jsonTest(j, e, t);
+    j.close(']');
+    for (const auto& [key, test] :
+         {std::pair{"grubbs_highest", &sc.grubbsHigh}, {"grubbs_lowest", &sc.grubbsLow},
+          {"grubbs_highest_without", &sc.grubbsHighWithout},
+          {"grubbs_lowest_without", &sc.grubbsLowWithout},
+          {"grubbs_two_highest", &sc.doubleHigh}, {"grubbs_two_lowest", &sc.doubleLow}}) {
+      j.key(key);
+      jsonTest(j, e, *test);
     }
     j.close('}');
     j.key("cells");
