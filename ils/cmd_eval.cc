@@ -40,7 +40,7 @@ bool hasExclusions(const EvaluationRequest& r) {
 // Whether `input` names a study whose results are stored (a .DTA file beside its .ADM).
 bool studyHasResults(CommandIo& io, const std::string& input) {
   Study s;
-  return loadStudyFiles(io.files, input, s).ok() && s.dataEntered;
+  return loadStudyFiles(io.files, input, s, &io.err).ok() && s.dataEntered;
 }
 
 // Where the figures came from, for the outputs: lines after the text, members of the JSON.
