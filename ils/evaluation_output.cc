@@ -7,6 +7,8 @@
 #include "ils/evaluation_options.h"
 #include "ils/json_text.h"
 #include "ils/screening_table.h"
+#include "precision/estimate_uncertainty.h"
+#include "precision/screening.h"
 
 namespace ils::cli {
 
@@ -144,6 +146,11 @@ void heading(std::string& out, const Evaluation& e, const char* what) {
   out += std::string("Duplicates: ") + duplicatesName(e.table->duplicates) + "\n";
   addWrapped(out, std::string("Critical values: ") + criticalSetName(e.options.critical) + " (" +
                       criticalSetText(e.options.critical) + ")");
+  addWrapped(out, std::string("Estimation: ") + methodText(e.options.method) +
+                      (e.options.formDecimals
+                           ? "; cell means and SDs rounded to " + std::to_string(*e.options.formDecimals) +
+                                 " decimals, as the forms record them"
+                           : ""));
   out += "Marks: * straggler, ** outlier; - the data give no value\n";
   if (e.options.exclusions.empty()) {
     out += "Exclusions: none\n";
@@ -306,7 +313,8 @@ std::vector<std::string> materialColumns(const Evaluation& e) {
   if (e.table->duplicates != precision::Duplicates::kNone)
     h.insert(h.end(), {"s_within", "s_duplicates", "s_material", "F_mat", "F_df1", "F_df2"});
   h.insert(h.end(), {"critical", "h_critical_1", "h_critical_2", "k_critical_1",
-                     "k_critical_2", "material_exclusions"});
+                     "k_critical_2", "material_exclusions", "method", "form_decimals", "mean_se",
+                     "A_r", "A_R"});
   return h;
 }
 
@@ -325,6 +333,10 @@ void materialFields(std::vector<XlsxCell>& row, const Evaluation& e, const Mater
   for (double v : {m.hCritical1, m.hCritical2, m.kCritical1, m.kCritical2})
     row.push_back(numberCell(v));
   row.emplace_back(exclusionsText(e, m.exclusions));
+  row.emplace_back(std::string(methodName(e.options.method)));
+  row.push_back(e.options.formDecimals ? XlsxCell{static_cast<double>(*e.options.formDecimals)}
+                                       : XlsxCell{});
+  for (double v : {m.meanSe, m.ar, m.aR}) row.push_back(numberCell(v));
 }
 
 const std::vector<std::string> kCellColumns = {"laboratory", "n",      "cell_mean", "cell_s",
@@ -388,6 +400,8 @@ std::string evaluationText(const Evaluation& e) {
     addWrapped(out, "  s(L) = " + figure(m.sL));
     addWrapped(out, "  s(R) = " + padRight(figure(m.sR), 15) + " R = " + padRight(figure(m.R), 15) +
                         " RSD(R) = " + percentText(m.rsdR));
+    if (given(m.meanSe)) addWrapped(out, "  standard error of the mean = " + figure(m.meanSe));
+    addWrapped(out, "  A(r) = " + padRight(fixed(m.ar, 3), 15) + " A(R) = " + fixed(m.aR, 3));
     if (m.hasDuplicates && e.table->duplicates == precision::Duplicates::kPlanB) {
       addWrapped(out, "  Plan B: s(r) from the duplicates; s(mat) = " + figure(m.sMaterial) +
                           "   F(mat) = " + figure(m.fMat) + " on " + std::to_string(m.fDf1) +
@@ -400,6 +414,8 @@ std::string evaluationText(const Evaluation& e) {
     out += "\n";
     cellLines(out, e, m);
   }
+  out += "\n";
+  addWrapped(out, precision::kEstimateUncertaintyNote);
   return out;
 }
 
@@ -425,6 +441,8 @@ std::string screeningText(const Evaluation& e) {
       addWrapped(out, line);
       if (!t.note.empty()) addWrapped(out, "    note: " + t.note);
     }
+    const std::string kept = precision::outliersKeptNote(m.screening, e.table->laboratories);
+    if (!kept.empty()) addWrapped(out, "  " + kept);
     criticalLine(out, m);
     out += "\n";
     cellLines(out, e, m);
@@ -561,7 +579,9 @@ std::string evaluationJson(const Evaluation& e) {
   j.text("set", criticalSetName(e.options.critical));
   j.text("description", criticalSetText(e.options.critical));
   j.close('}');
-  j.text("method", "anova");
+  j.text("method", methodName(e.options.method));
+  j.num("form_decimals", e.options.formDecimals ? static_cast<double>(*e.options.formDecimals)
+                                                 : precision::kMissing);
   j.key("exclusions");
   j.open('[');
   for (size_t i = 0; i < e.options.exclusions.size(); ++i) {
@@ -593,6 +613,9 @@ std::string evaluationJson(const Evaluation& e) {
     j.num("s_d", m.sd);
     j.num("n_bar", m.nBar);
     j.num("s_r_df", m.p > 0 ? m.srDf : precision::kMissing);
+    j.num("mean_se", m.meanSe);
+    j.num("A_r", m.ar);
+    j.num("A_R", m.aR);
     if (m.hasDuplicates || e.table->duplicates != precision::Duplicates::kNone) {
       j.num("s_within", m.sWithin);
       j.num("s_duplicates", m.sDuplicates);
@@ -626,6 +649,7 @@ std::string evaluationJson(const Evaluation& e) {
       j.key(key);
       jsonTest(j, e, *test);
     }
+    j.textOrNull("outliers_kept", precision::outliersKeptNote(sc, e.table->laboratories));
     j.close('}');
     j.key("cells");
     j.open('[');
