@@ -28,11 +28,11 @@ void runOutliers(const OutliersOptions& o, CommandIo& io) {
     return;
   }
   if (o.format == "csv")
-    io.out << screeningsCsv(in->evaluations);
+    writeScreeningsCsv(io.out, in->evaluations);
   else if (o.format == "json")
-    io.out << evaluationsJson(in->evaluations);
+    writeEvaluationsJson(io.out, in->evaluations);
   else
-    io.out << screeningsText(in->evaluations);
+    writeScreeningsText(io.out, in->evaluations);
   io.out.flush();
   if (!io.out) io.fail("could not write the screening to standard output");
 }

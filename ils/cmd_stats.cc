@@ -63,11 +63,11 @@ void runStats(const StatsOptions& o, CommandIo& io) {
     return;
   }
   if (o.format == "csv")
-    io.out << evaluationsCsv(in->evaluations);
+    writeEvaluationsCsv(io.out, in->evaluations);
   else if (o.format == "json")
-    io.out << evaluationsJson(in->evaluations);
+    writeEvaluationsJson(io.out, in->evaluations);
   else
-    io.out << evaluationsText(in->evaluations);
+    writeEvaluationsText(io.out, in->evaluations);
   io.out.flush();
   if (!io.out) io.fail("could not write the statistics to standard output");
 }

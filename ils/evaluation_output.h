@@ -7,6 +7,7 @@
 // critical-value set and lists each exclusion with its reason beside the figures it changed.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ std::string screeningsText(const std::vector<precision::Evaluation>& es);
 std::string evaluationsCsv(const std::vector<precision::Evaluation>& es);
 std::string screeningsCsv(const std::vector<precision::Evaluation>& es);
 std::string evaluationsJson(const std::vector<precision::Evaluation>& es);
+
+// The same written to `out` as they are made, so that a large table is never held whole.
+void writeEvaluationsText(std::ostream& out, const std::vector<precision::Evaluation>& es);
+void writeScreeningsText(std::ostream& out, const std::vector<precision::Evaluation>& es);
+void writeEvaluationsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es);
+void writeScreeningsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es);
+void writeEvaluationsJson(std::ostream& out, const std::vector<precision::Evaluation>& es);
 
 // The tables of `ils export --what cells` (one row per cell) and `--what summary` (one row
 // per material), with the same columns and numbers as the CSV above, for CSV or a worksheet.
