@@ -127,12 +127,18 @@ TEST(ReviewServerTest, RefusesOtherHostsOriginsAndFormPosts) {
                              kJson);
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 403);
+  // On one kept-alive connection: a refused body is not read as the next request.
+  httplib::Client kept("127.0.0.1", served.port());
+  kept.set_keep_alive(true);
   for (const char* type : {"text/plain", "application/x-www-form-urlencoded",
                            "multipart/form-data; boundary=x"}) {
     SCOPED_TRACE(type);
-    auto form = client.Post("/api/exclusions", body, type);
+    auto form = kept.Post("/api/exclusions", body, type);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 415);
+    auto next = kept.Get("/api/revision");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200) << next->body;
   }
   auto typed = client.Post("/api/exclusions", body, "application/json; charset=utf-8");
   ASSERT_TRUE(typed);
