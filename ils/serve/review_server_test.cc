@@ -105,6 +105,24 @@ TEST(ReviewServerTest, RefusesEachBadRequestWith400AndChangesNothing) {
   });
 }
 
+// An exclusions file that cannot be written: 500 with the reason, and the change is not made,
+// so the file never lags behind what the page shows.
+TEST(ReviewServerTest, TakesAChangeBackWhenTheFileCannotBeWritten) {
+  render_test::TempDir dir;
+  ServedReview served(reviewTable(), dir.file("missing/exclusions.csv"));
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  auto res = client.Post("/api/exclusions", R"({"laboratory":"L1","reason":"x"})", kJson);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_NE(res->body.find("could not write"), std::string::npos) << res->body;
+  EXPECT_EQ(revisionOf(served), 0u);
+  served.state().read([](const ReviewView& v) {
+    EXPECT_TRUE(v.evaluation.options.exclusions.empty());
+    return 0;
+  });
+}
+
 TEST(ReviewServerTest, RefusesOtherHostsOriginsAndFormPosts) {
   ServedReview served(reviewTable());
   ASSERT_TRUE(served.ok());
