@@ -1,6 +1,6 @@
 // Speed and memory of `ils stats` on the companion's large case: a generated CSV table of
 // 1,000,000 results (10 materials x 10,000 laboratories x 10 replicates, about 20 MB), from
-// reading the file to the printed summary of statistical data. The peak resident memory is
+// reading the file through the evaluation to its text. The peak resident memory is
 // that of the ils program itself, run on the same file in a child process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,8 +15,9 @@
 #include <string>
 
 #include "bench/large_table.h"
-#include "ils/stats_output.h"
-#include "ils/study_input.h"
+#include "ils/evaluation_output.h"
+#include "ils/table_input.h"
+#include "precision/evaluation.h"
 
 namespace ils::cli {
 namespace {
@@ -56,21 +57,25 @@ double peakRssOfIls(const std::string& csv) {
 
 void ilsStatsLargeCsv(benchmark::State& state) {
   const std::string& path = largeCsvPath();
-  const Date date{12, 23, 2026};
+  DiskFileSystem disk;
   for (auto _ : state) {
-    Study s;
-    Status st = loadResultsCsv(path, "bench.csv", s);
-    if (!st) {
-      state.SkipWithError(st.message().c_str());
+    std::ostringstream out, err;
+    CommandIo io{out, err, disk};
+    auto tables = readResultTables(io, path, {});
+    if (!tables) {
+      state.SkipWithError(tables.message().c_str());
       return;
     }
-    calculateAllMaterials(s);
-    std::ostringstream out;
-    if (Status written = writeStatsText(out, s, date); !written) {
-      state.SkipWithError(written.message().c_str());
-      return;
+    std::vector<precision::Evaluation> all;
+    for (const precision::ResultTable& t : *tables) {
+      auto e = precision::evaluate(t, {});
+      if (!e) {
+        state.SkipWithError(e.message().c_str());
+        return;
+      }
+      all.push_back(std::move(*e));
     }
-    benchmark::DoNotOptimize(out.str().size());
+    benchmark::DoNotOptimize(evaluationsText(all).size());
   }
   state.SetItemsProcessed(state.iterations() * 1000000);
   state.SetBytesProcessed(state.iterations() *

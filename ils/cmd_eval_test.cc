@@ -79,12 +79,12 @@ TEST(IlsEval, RefusalsAndTheirExitStatus) {
        "ils: TWO.DTM: data for at least three test materials are required (it has 2)\n"},
       {{"eval", "BAD.DTM"}, 1, "ils: BAD.DTM:2: number expected\n"},
       {{"eval", "NONE.DTM"}, 1, "ils: NONE.DTM: no such EVAL data file\n"},
-      {{"eval", "COPPER.xlsx"}, 2,
-       "ils: COPPER.xlsx: a study is named without extension (or with .ADM), EVAL data by its "
-       ".DTM file\n"},
-      {{"eval", "w.csv"}, 2,
-       "ils: w.csv: a study is named without extension (or with .ADM), EVAL data by its .DTM "
-       "file\n"},
+      {{"eval", "COPPER.pdf"}, 2,
+       "ils: COPPER.pdf: a study is named without extension (or with .ADM), a table by its "
+       ".csv or .xlsx file, EVAL data by its .DTM file\n"},
+      {{"eval", "COPPER", "--exclude", "1=late"}, 2,
+       "ils: COPPER: exclusions need the results (a study's .DTA file or a table); these "
+       "figures are stored ones\n"},
   });
   expectBadUsage(files, {{"eval"}, {"eval", "COPPER", "--format", "csv"}});
   IlsRun ok = runArgs(files, {"eval", "copper.sta", "--format", "json"});

@@ -11,11 +11,13 @@
 #include "common/kit/records.h"
 #include "common/platform/cp437.h"
 #include "ils/commands.h"
+#include "ils/evaluation_input.h"
+#include "ils/evaluation_options.h"
+#include "ils/evaluation_output.h"
+#include "ils/study_table.h"
+#include "precision/evaluation.h"
 #include "ils/json_text.h"
 #include "ils/study_input.h"
-#include "reports/stats_text.h"
-#include "study/material_stats.h"
-#include "study/scaled_results.h"
 #include "study/study_files.h"
 
 namespace ils::cli {
@@ -34,59 +36,8 @@ std::string extensionOf(const std::string& path) {
   return lower(path.substr(dot + 1));
 }
 
-// Whether every text is non-empty and no two are alike, so they can name the rows.
-bool tellApart(const Table<std::string, 1>& texts, int count) {
-  std::set<std::string> seen;
-  for (int i = 1; i <= count; ++i) {
-    std::string t = texts(i);
-    t.erase(0, t.find_first_not_of(' '));
-    t.erase(t.find_last_not_of(' ') + 1);
-    if (t.empty() || !seen.insert(t).second) return false;
-  }
-  return true;
-}
-
-// A stored result text as the user typed it: the normalisation's leading blank and the
-// alignment's blanks after the sign position taken out ("     12.5   " -> "12.5",
-// "-  3" -> "-3"). A text that starts with a digit or a point (a file edited by hand) has no
-// sign position and is kept whole.
-std::string typedText(const std::string& stored) {
-  std::string t = stored;
-  t.erase(t.find_last_not_of(' ') + 1);
-  if (t.empty()) return t;
-  const char first = t[0];
-  if (first != ' ' && first != '+' && first != '-') return t;
-  std::string rest = t.substr(1);
-  rest.erase(0, rest.find_first_not_of(' '));
-  return first == ' ' ? rest : std::string(1, first) + rest;
-}
-
 XlsxCell number(double v) { return v; }
 XlsxCell text(const std::string& cp437) { return cp437ToUtf8(cp437); }
-
-// A statistic in entered units, or an empty cell when the data cannot give it.
-XlsxCell entered(const Study& s, int m, double v) {
-  if (isMissingValue(v) || !std::isfinite(v)) return std::monostate{};
-  return static_cast<double>(displayScale(s, m)) * v;
-}
-XlsxCell index100(int16_t v) {
-  if (v == kUndefinedPct) return std::monostate{};
-  return v / 100.0;
-}
-XlsxCell flagCell(int16_t v) {
-  if (v < 0) return std::monostate{};
-  return static_cast<double>(v);
-}
-
-void appendCsvField(std::string& out, const XlsxCell& c) {
-  if (const double* d = std::get_if<double>(&c)) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, *d);
-    out.append(buf, r.ptr);
-  } else if (const std::string* t = std::get_if<std::string>(&c)) {
-    appendCsvText(out, *t);
-  }
-}
 
 }  // namespace
 
@@ -99,36 +50,6 @@ Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, boo
   if (Status read = loadStudyFiles(files, base, s, notes); !read) return read;
   staRead = s.statsAvailable;
   return Status::success();
-}
-
-Study withStatistics(const Study& s, bool staRead) {
-  Study computed = s;
-  prepareScaledResults(computed);
-  for (int m = 1; m <= computed.matCount; ++m) computeMaterialStats(computed, m);
-  Study out = computed;
-  for (int m = 1; m <= s.matCount; ++m) {
-    if (!staRead || s.labsUsed(m) == 0) continue;  // never calculated: computed
-    out.scalePower(m) = s.scalePower(m);
-    out.labsUsed(m) = s.labsUsed(m);
-    out.matMean(m) = s.matMean(m);
-    out.sCellMeans(m) = kMissingValue;  // the .STA file does not hold it
-    out.sMin(m) = s.sMin(m);
-    out.sR(m) = s.sR(m);
-    if (s.dupMode != DupMode::None) {
-      out.sMatDay(m) = s.sMatDay(m);
-      out.fMat(m) = s.fMat(m);
-    }
-    for (int l = 1; l <= s.labCount; ++l) {
-      out.hPct(m, l) = s.hPct(m, l);
-      out.kPct(m, l) = s.kPct(m, l);
-      out.hFlag(m, l) = s.hFlag(m, l);
-      out.kFlag(m, l) = s.kFlag(m, l);
-      out.cellMean(m, l) = s.cellMean(m, l);
-      out.cellSD(m, l) = s.cellSD(m, l);
-      out.cellDev(m, l) = s.cellDev(m, l);
-    }
-  }
-  return out;
 }
 
 XlsxSheet resultsTable(const Study& s, bool numbers) {
@@ -171,80 +92,6 @@ XlsxSheet resultsTable(const Study& s, bool numbers) {
   return t;
 }
 
-XlsxSheet cellsTable(const Study& s) {
-  XlsxSheet t{"cells",
-              {"material", "description", "laboratory", "laboratory_name", "cell_mean", "cell_s",
-               "cell_d", "h", "k", "h_flag", "k_flag"},
-              {}};
-  for (int m = 1; m <= s.matCount; ++m) {
-    for (int l = 1; l <= s.labCount; ++l) {
-      const bool data = !isMissingValue(s.cellMean(m, l));
-      t.rows.push_back({text(materialLetter(m)), text(s.matDescription(m)), number(l),
-                        text(s.labName(l)), data ? entered(s, m, s.cellMean(m, l)) : XlsxCell{},
-                        data ? entered(s, m, s.cellSD(m, l)) : XlsxCell{},
-                        data ? entered(s, m, s.cellDev(m, l)) : XlsxCell{},
-                        data ? index100(s.hPct(m, l)) : XlsxCell{},
-                        data ? index100(s.kPct(m, l)) : XlsxCell{}, flagCell(s.hFlag(m, l)),
-                        flagCell(s.kFlag(m, l))});
-    }
-  }
-  return t;
-}
-
-XlsxSheet summaryTable(const Study& s) {
-  XlsxSheet t{"summary",
-              {"material", "description", "labs", "mean", "s_r", "s_R", "r", "R",
-               "R_rel_percent"},
-              {}};
-  const bool planB = s.dupMode == DupMode::PlanB, dayToDay = s.dupMode == DupMode::DayToDay;
-  if (planB) t.header.insert(t.header.end(), {"s_mat", "F_mat"});
-  if (dayToDay) t.header.insert(t.header.end(), {"s_r_day", "r_day"});
-  const double factor = static_cast<double>(kIndexFactor);
-  for (int m = 1; m <= s.matCount; ++m) {
-    const auto limit = [&](double sd) {
-      XlsxCell c = entered(s, m, sd);
-      if (const double* d = std::get_if<double>(&c)) return XlsxCell{*d * factor};
-      return c;
-    };
-    const double mean = s.matMean(m), sR = s.sR(m);
-    XlsxCell rel;
-    if (!isMissingValue(mean) && !isMissingValue(sR) && mean != 0) rel = sR / mean * kRelFactor;
-    std::vector<XlsxCell> row = {text(materialLetter(m)), text(s.matDescription(m)),
-                                 number(s.labsUsed(m)), entered(s, m, mean),
-                                 entered(s, m, s.sMin(m)), entered(s, m, sR),
-                                 limit(s.sMin(m)), limit(sR), rel};
-    const bool matDups = s.dupMode != DupMode::None && s.matDups(m) != 0;
-    if (planB) {
-      row.push_back(matDups ? entered(s, m, s.sMatDay(m)) : XlsxCell{});
-      const bool fDefined = matDups && s.fMatUndefined(m) == 0 && !isMissingValue(s.fMat(m));
-      row.push_back(fDefined ? XlsxCell{s.fMat(m)} : XlsxCell{});
-    }
-    if (dayToDay) {
-      row.push_back(matDups ? entered(s, m, s.sMatDay(m)) : XlsxCell{});
-      row.push_back(matDups ? limit(s.sMatDay(m)) : XlsxCell{});
-    }
-    t.rows.push_back(std::move(row));
-  }
-  return t;
-}
-
-std::string csvOf(const XlsxSheet& t) {
-  std::string out;
-  for (size_t i = 0; i < t.header.size(); ++i) {
-    if (i > 0) out += ',';
-    appendCsvField(out, t.header[i]);
-  }
-  out += '\n';
-  for (const std::vector<XlsxCell>& row : t.rows) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (i > 0) out += ',';
-      appendCsvField(out, row[i]);
-    }
-    out += '\n';
-  }
-  return out;
-}
-
 namespace {
 
 struct ExportRequest {
@@ -252,6 +99,7 @@ struct ExportRequest {
   std::string output;  // empty: CSV on standard output
   std::string what;    // results, cells or summary; empty: results (CSV) or all (XLSX)
   bool force = false;  // replace an existing output file
+  EvaluationRequest eval;
 };
 
 void runExport(CommandIo& io, const ExportRequest& req) {
@@ -270,9 +118,20 @@ void runExport(CommandIo& io, const ExportRequest& req) {
   const bool all = req.what.empty() && ext == "xlsx";
   if (all || req.what.empty() || req.what == "results") sheets.push_back(resultsTable(s, ext == "xlsx"));
   if (all || req.what == "cells" || req.what == "summary") {
-    const Study calculated = withStatistics(s, staRead);
-    if (all || req.what == "cells") sheets.push_back(cellsTable(calculated));
-    if (all || req.what == "summary") sheets.push_back(summaryTable(calculated));
+    // The figures of ils stats: one evaluation of the results as typed.
+    auto options = evaluationOptions(req.eval, io.files);
+    if (!options) {
+      io.fail(options.status());
+      return;
+    }
+    const precision::ResultTable table = studyTable(s);
+    auto e = precision::evaluate(table, *options);
+    if (!e) {
+      io.fail(e.status());
+      return;
+    }
+    if (all || req.what == "cells") sheets.push_back(cellsSheet(*e));
+    if (all || req.what == "summary") sheets.push_back(summarySheet(*e));
   }
   if (!req.output.empty() && !req.force && io.files.exists(req.output)) {
     io.fail(req.output + " already exists; give --force to replace it");
@@ -305,7 +164,8 @@ void addExportCommand(CLI::App& app, CommandIo& io) {
   CLI::App* cmd = app.add_subcommand(
       "export",
       "Write a stored study's results, cell statistics or material statistics as CSV, or all "
-      "three as the sheets of an .xlsx workbook.");
+      "three as the sheets of an .xlsx workbook; the statistics are those of ils stats (one "
+      "evaluation of the results as typed, with the exclusions given).");
   cmd->add_option("STUDY", req->study,
                   "The study: its base name or path without extension, found without regard "
                   "to case")
@@ -318,6 +178,7 @@ void addExportCommand(CLI::App& app, CommandIo& io) {
                   "statistics) or summary (material statistics); with .xlsx, that sheet only")
       ->check(CLI::IsMember({"results", "cells", "summary"}));
   cmd->add_flag("-f,--force", req->force, "replace the output file when it exists");
+  addEvaluationOptions(*cmd, req->eval);
   cmd->callback([&io, req] { runExport(io, *req); });
 }
 

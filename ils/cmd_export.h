@@ -8,6 +8,7 @@
 #include "common/platform/files.h"
 #include "common/platform/result.h"
 #include "ils/command.h"
+#include "ils/json_text.h"
 #include "ils/tabular/xlsx_writer.h"
 #include "study/study.h"
 
@@ -28,19 +29,6 @@ Status loadStoredStudy(FileSystem& files, const std::string& name, Study& s, boo
 // their names and materials by their descriptions when these tell them apart, otherwise by
 // number and letter. Values are the texts as typed, or their numbers when `numbers`.
 XlsxSheet resultsTable(const Study& s, bool numbers);
-// cells: one row per laboratory and material: the cell's mean, s, d, h, k and flags in
-// entered units; statistics the data cannot give are empty.
-// summary: one row per material: laboratories, mean, s(r), s(R), r, R, R(rel) and, with
-// duplicates, s(mat) and F(mat) (Plan B) or the day-to-day s(r) and r.
-// Both read the statistics of `s` (see withStatistics).
-XlsxSheet cellsTable(const Study& s);
-XlsxSheet summaryTable(const Study& s);
-
-// The study with statistics for every material: those of its .STA file (when `staRead`) for
-// a material calculated there, the others computed as "calculate all materials" would.
-Study withStatistics(const Study& s, bool staRead);
-
-// A table as CSV (RFC 4180, LF line ends, numbers in the shortest form that reads back).
-std::string csvOf(const XlsxSheet& t);
+// The cells and summary sheets are the evaluation's (ils/evaluation_output.h).
 
 }  // namespace ils::cli

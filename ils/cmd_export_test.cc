@@ -140,8 +140,8 @@ TEST(IlsExport, TextsWithoutTheSignPositionKeepEveryDigit) {
 }
 
 // The cell and material statistics of the reference study against its independent analysis
-// of variance, computed when the study has no statistics stored.
-TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
+// of variance: one evaluation in double precision of the results as typed.
+TEST(IlsExport, CellsAndSummaryAreTheEvaluations) {
   MemFileSystem files;
   files.put("waxes.csv", quotedCsv());
   ASSERT_EQ(runArgs(files, {"import", "waxes.csv"}).status, 0);
@@ -150,21 +150,25 @@ TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::vector<std::string>> rows = rowsOf(r.out);
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"material", "description", "labs", "mean", "s_r",
-                                               "s_R", "r", "R", "R_rel_percent"}));
+  auto column = [&](const std::string& name) {
+    for (size_t i = 0; i < rows[0].size(); ++i)
+      if (rows[0][i] == name) return i;
+    ADD_FAILURE() << "no column " << name;
+    return size_t{0};
+  };
   for (int m = 0; m < ref::kMats; ++m) {
     const ref::MaterialFigures f = ref::figures(m);
     const std::vector<std::string>& row = rows[m + 1];
-    const double tol = 1e-5 * std::pow(10.0, f.exponent + 1);
-    EXPECT_EQ(row[0], std::string(1, char('A' + m)));
-    EXPECT_EQ(row[1], ref::kMaterials[m]);
-    EXPECT_EQ(num(row[2]), f.labs);
-    EXPECT_NEAR(num(row[3]), f.mean, tol) << m;
-    EXPECT_NEAR(num(row[4]), f.sMin, tol) << m;
-    EXPECT_NEAR(num(row[5]), f.sR, tol) << m;
-    EXPECT_NEAR(num(row[6]), 2.8 * f.sMin, 3 * tol) << m;
-    EXPECT_NEAR(num(row[7]), 2.8 * f.sR, 3 * tol) << m;
-    EXPECT_NEAR(num(row[8]), 280 * f.sR / f.mean, 1e-4) << m;
+    const double tol = 1e-12 * f.mean;
+    EXPECT_EQ(row[column("material")], ref::kMaterials[m]);
+    EXPECT_EQ(num(row[column("p")]), f.labs);
+    EXPECT_NEAR(num(row[column("mean")]), f.mean, tol) << m;
+    EXPECT_NEAR(num(row[column("s_r")]), f.sMin, tol) << m;
+    EXPECT_NEAR(num(row[column("s_R")]), f.sR, tol) << m;
+    EXPECT_NEAR(num(row[column("r")]), 2.8 * f.sMin, 3 * tol) << m;
+    EXPECT_NEAR(num(row[column("R")]), 2.8 * f.sR, 3 * tol) << m;
+    EXPECT_NEAR(num(row[column("RSD_R")]), 100 * f.sR / f.mean, 1e-10) << m;
+    EXPECT_EQ(row[column("critical")], "programs");
   }
 
   r = runArgs(files, {"export", "waxes", "--what", "cells"});
@@ -173,32 +177,32 @@ TEST(IlsExport, CellsAndSummaryInEnteredUnits) {
   ASSERT_EQ(rows.size(), 1u + 5 * 8);
   for (int m = 0; m < ref::kMats; ++m) {
     const ref::MaterialFigures f = ref::figures(m);
-    const double tol = 1e-5 * std::pow(10.0, f.exponent + 1);
+    const double tol = 1e-12 * f.mean;
     for (int l = 0; l < ref::kLabs; ++l) {
       const std::vector<std::string>& row = rows[1 + m * 8 + l];
-      EXPECT_EQ(row[2], std::to_string(l + 1));
-      EXPECT_EQ(row[3], ref::kLabNames[l]);
+      EXPECT_EQ(row[column("laboratory")], ref::kLabNames[l]);
       if (!f.present[l]) {
-        for (int c = 4; c <= 10; ++c) EXPECT_EQ(row[c], "") << m << " " << l << " " << c;
+        for (const char* c : {"cell_mean", "cell_s", "cell_d", "h", "k", "h_flag", "k_flag"})
+          EXPECT_EQ(row[column(c)], "") << m << " " << l << " " << c;
         continue;
       }
-      EXPECT_NEAR(num(row[4]), f.cellMean[l], tol);
-      EXPECT_NEAR(num(row[5]), f.cellSD[l], tol);
-      EXPECT_NEAR(num(row[6]), f.cellDev[l], tol);
-      EXPECT_NEAR(num(row[7]), f.h[l] / 100.0, 1e-9);
-      EXPECT_NEAR(num(row[8]), f.k[l] / 100.0, 1e-9);
-      EXPECT_EQ(num(row[9]), f.hFlag[l]);
-      EXPECT_EQ(num(row[10]), f.kFlag[l]);
+      EXPECT_NEAR(num(row[column("cell_mean")]), f.cellMean[l], tol);
+      EXPECT_NEAR(num(row[column("cell_s")]), f.cellSD[l], tol);
+      EXPECT_NEAR(num(row[column("cell_d")]), f.cellDev[l], tol);
+      // The reference keeps 100h and 100k rounded, as the programs do.
+      EXPECT_NEAR(num(row[column("h")]), f.h[l] / 100.0, 0.005 + 1e-12);
+      EXPECT_NEAR(num(row[column("k")]), f.k[l] / 100.0, 0.005 + 1e-12);
     }
   }
 }
 
-TEST(IlsExport, StoredStatisticsAreTakenWhereTheStudyHasThem) {
+// A stored .STA (the Calculate Menu's single-precision figures) does not change what export
+// gives: the figures are those of ils stats.
+TEST(IlsExport, StoredStatisticsDoNotChangeTheFigures) {
   MemFileSystem files;
   files.put("waxes.csv", quotedCsv());
   ASSERT_EQ(runArgs(files, {"import", "waxes.csv"}).status, 0);
-  // Material A calculated and stored with a mean of 0.6 (scaled by 10^-2: 60): the .STA as
-  // ILSCALC writes it, with that one value changed so the source shows.
+  const IlsRun before = runArgs(files, {"export", "waxes", "--what", "summary"});
   Study s;
   bool staRead = false;
   ASSERT_TRUE(loadStoredStudy(files, "waxes", s, staRead).ok());
@@ -206,11 +210,9 @@ TEST(IlsExport, StoredStatisticsAreTakenWhereTheStudyHasThem) {
   computeMaterialStats(s, 1);
   s.matMean(1) = 60;
   files.put("waxes.STA", staBytes(s));
-  const IlsRun r = runArgs(files, {"export", "waxes", "--what", "summary"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::vector<std::string>> rows = rowsOf(r.out);
-  EXPECT_NEAR(num(rows[1][3]), 0.6, 1e-6);
-  EXPECT_NEAR(num(rows[2][3]), ref::figures(1).mean, 1e-4);  // B: computed
+  const IlsRun after = runArgs(files, {"export", "waxes", "--what", "summary"});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.out, before.out);
 }
 
 TEST(IlsExport, WorkbookOfThreeSheetsWithNumbers) {

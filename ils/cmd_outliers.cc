@@ -1,33 +1,38 @@
-// `ils outliers STUDY|FILE.csv [--format text|csv|json]`: the outlier screening of every
-// material (Cochran's test, Grubbs' single and double tests at 5 % and 1 %) with the h and k
-// values and flags beside them (ils/screening_table.h).
+// `ils outliers STUDY|FILE.csv [--format text|csv|json] [--critical ...] [--exclude ...]`:
+// the outlier screening of every material in ISO 5725-2's order (Cochran's test on the cell
+// variances, Grubbs' single test on the cell means, the double test where the single one found
+// no outlier at 1 %) with h and k beside it, from one evaluation (precision/evaluation.h).
 #include <CLI/CLI.hpp>
 
 #include <memory>
 #include <string>
 
 #include "ils/commands.h"
-#include "ils/screening_table.h"
+#include "ils/evaluation_input.h"
+#include "ils/evaluation_output.h"
 #include "ils/results_input.h"
 
 namespace ils::cli {
 
 namespace {
 
-void runOutliers(const ResultsInput& o, CommandIo& io) {
+struct OutliersOptions : ResultsInput {
+  EvaluationRequest eval;
+};
+
+void runOutliers(const OutliersOptions& o, CommandIo& io) {
   if (!checkResultsInputName(io, o.input)) return;
-  Study s;
-  if (Status st = loadCalculatedResults(io, o.input, s); !st) {
-    io.fail(st.message());
+  auto in = evaluateInput(io, o.input, o.eval);
+  if (!in) {
+    io.fail(in.status());
     return;
   }
-  const auto screening = screenStudy(s);
   if (o.format == "csv")
-    io.out << screeningCsv(s, screening);
+    io.out << screeningsCsv(in->evaluations);
   else if (o.format == "json")
-    io.out << screeningJson(s, screening);
+    io.out << evaluationsJson(in->evaluations);
   else
-    io.out << screeningText(s, screening);
+    io.out << screeningsText(in->evaluations);
   io.out.flush();
   if (!io.out) io.fail("could not write the screening to standard output");
 }
@@ -35,13 +40,16 @@ void runOutliers(const ResultsInput& o, CommandIo& io) {
 }  // namespace
 
 void addOutliersCommand(CLI::App& app, CommandIo& io) {
-  auto o = std::make_shared<ResultsInput>();
+  auto o = std::make_shared<OutliersOptions>();
   CLI::App* cmd = app.add_subcommand(
       "outliers",
-      "The outlier screening of every material: Cochran's test on the cell variances, Grubbs' "
-      "tests for the highest, the lowest and the two highest and two lowest cell means, each "
-      "at 5 % (*, straggler) and 1 % (**, outlier), with h and k and their flags beside them.");
+      "The outlier screening of every material in ISO 5725-2's order: Cochran's test on the "
+      "cell variances, Grubbs' test on the highest and lowest cell means, and the double test "
+      "on the two highest and two lowest where the single test found no outlier at 1 %; "
+      "straggler at 5 %, outlier at 1 %; h and k with their flags beside them. The json form "
+      "is the whole evaluation, as ils stats --format json gives it.");
   addResultsInputOptions(*cmd, *o);
+  addEvaluationOptions(*cmd, o->eval);
   cmd->callback([o, &io] { runOutliers(*o, io); });
 }
 

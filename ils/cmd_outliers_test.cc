@@ -10,22 +10,21 @@ namespace ils::cli {
 namespace {
 
 // The study files and the same results as a CSV table give the same screening, in every
-// format but the title line of the text (the study's title, or the file name).
+// format but the heading (the study's title and source, or the file's).
 TEST(IlsOutliers, StudyFilesAndCsvTableAgree) {
   MemFileSystem files;
   putReferenceStudy(files, "STUDY1");
-  TempDir dir;
-  const std::string csv = dir.put("results.csv", referenceCsv());
+  files.put("results.csv", referenceCsv());
   for (const char* format : {"csv", "json", "text"}) {
     SCOPED_TRACE(format);
     const IlsRun a = runArgs(files, {"outliers", "study1", "--format", format});
-    const IlsRun b = runArgs(files, {"outliers", csv, "--format", format});
+    const IlsRun b = runArgs(files, {"outliers", "results.csv", "--format", format});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     auto body = [&](const std::string& s) {
       if (std::string(format) == "csv") return s;
-      const size_t nl = s.find(std::string(format) == "json" ? "\"materials\"" : "\n");
-      return s.substr(nl);
+      const size_t at = s.find(std::string(format) == "json" ? "\"materials\"" : "\nMaterial ");
+      return at == std::string::npos ? s : s.substr(at);
     };
     EXPECT_EQ(body(a.out), body(b.out));
     if (std::string(format) != "text") {
@@ -33,7 +32,8 @@ TEST(IlsOutliers, StudyFilesAndCsvTableAgree) {
     }
   }
   const IlsRun text = runArgs(files, {"outliers", "STUDY1"});
-  EXPECT_EQ(text.out.rfind(std::string("Outlier screening: ") + ils::reference::kTitle + "\n", 0), 0u);
+  EXPECT_EQ(text.out.rfind("Outlier screening (ISO 5725-2", 0), 0u);
+  EXPECT_NE(text.out.find(std::string("\nTitle: ") + ils::reference::kTitle + "\n"), std::string::npos);
 }
 
 // A table beyond the programs' table of critical values: 40 laboratories of 12 replicates.
@@ -47,18 +47,20 @@ TEST(IlsOutliers, LargeTableBeyondTheProgramsTable) {
       const double v = 10 + 0.01 * ((l * 7 + k * 3) % 11) + 0.02 * ((l * 5) % 7) + (l == 40 ? 1.0 : 0.0);
       csv += std::to_string(l) + ",A," + std::to_string(k) + "," + std::to_string(v) + "\n";
     }
-  TempDir dir;
-  const std::string path = dir.put("big.csv", csv);
   MemFileSystem files;
-  const IlsRun r = runArgs(files, {"outliers", path, "--format", "csv"});
+  files.put("big.csv", csv);
+  const IlsRun r = runArgs(files, {"outliers", "big.csv", "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\nA,grubbs_highest,40,"), std::string::npos);
-  const size_t high = r.out.find("\nA,grubbs_highest,");
+  const size_t high = r.out.find("\nA,grubbs_highest,40,");
+  ASSERT_NE(high, std::string::npos) << r.out;
   const std::string line = r.out.substr(high + 1, r.out.find('\n', high + 1) - high - 1);
-  EXPECT_EQ(line.substr(line.rfind(',') - 2), "**,") << line;
-  const IlsRun text = runArgs(files, {"outliers", path});
-  EXPECT_NE(text.out.find("  40 laboratories, 12 replicates\n"), std::string::npos);
-  EXPECT_NE(text.out.find("  Critical values at 0.5 %: h 2.68, k "), std::string::npos) << text.out;
+  EXPECT_NE(line.find(",outlier,"), std::string::npos) << line;
+  const IlsRun text = runArgs(files, {"outliers", "big.csv"});
+  EXPECT_NE(text.out.find("  laboratories p = 40   n = 12\n"), std::string::npos) << text.out;
+  const size_t h = text.out.find("  critical h: ");
+  ASSERT_NE(h, std::string::npos);
+  const size_t outlierLevel = text.out.find("*  ", h) + 3;
+  EXPECT_NEAR(std::stod(text.out.substr(outlierLevel, 6)), 2.68, 0.005);
 }
 
 TEST(IlsOutliers, RefusalsAndTheirExitStatus) {
@@ -70,11 +72,11 @@ TEST(IlsOutliers, RefusalsAndTheirExitStatus) {
   putReferenceStudy(files, "STUDY1");
   EXPECT_EQ(runArgs(files, {"outliers", "STUDY1", "--format", "pdf"}).status, 2);
   EXPECT_EQ(runArgs(files, {"outliers"}).status, 2);
-  const IlsRun wrongType = runArgs(files, {"outliers", "STUDY1.xlsx"});
+  const IlsRun wrongType = runArgs(files, {"outliers", "STUDY1.pdf"});
   EXPECT_EQ(wrongType.status, 2);
   EXPECT_EQ(wrongType.err,
-            "ils: STUDY1.xlsx: a study is named without extension (or with .ADM), a table of "
-            "results by its .csv file\n");
+            "ils: STUDY1.pdf: a study is named without extension (or with .ADM), a table of "
+            "results by its .csv or .xlsx file\n");
   EXPECT_EQ(runArgs(files, {"outliers", "study1.adm"}).status, 0);
 }
 

@@ -1,15 +1,17 @@
-// `ils stats STUDY|FILE.csv [--format text|csv|json] [--store]`: the statistics of every
-// material by the Calculate Menu's engine, printed as the summary of statistical data or
-// written as CSV or JSON; --store writes the study's .STA file as "store the statistics" does.
+// `ils stats STUDY|FILE.csv [--format text|csv|json] [--critical ...] [--exclude ...]
+// [--store]`: the precision figures of every material from one evaluation in double
+// precision (precision/evaluation.h), as text, CSV or JSON; --store writes the study's .STA
+// file with the Calculate Menu's own engine, as "store the statistics" does.
 #include <CLI/CLI.hpp>
 
 #include <memory>
 #include <string>
 
 #include "ils/commands.h"
+#include "ils/evaluation_input.h"
+#include "ils/evaluation_output.h"
 #include "ils/results_input.h"
-#include "ils/stats_output.h"
-#include "ils/text_sink.h"
+#include "ils/table_input.h"
 #include "study/study_files.h"
 #include "study/study_store.h"
 
@@ -19,46 +21,53 @@ namespace {
 
 struct StatsOptions : ResultsInput {
   bool store = false;
+  EvaluationRequest eval;
 };
 
-bool isCsvName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".csv";
-}
-
-void runStats(const StatsOptions& o, CommandIo& io) {
-  if (!checkResultsInputName(io, o.input)) return;
-  if (o.store && isCsvName(o.input)) {
+// The Calculate Menu's statistics of every result, written to the study's .STA file.
+bool storeStatistics(const StatsOptions& o, CommandIo& io) {
+  if (isTablePath(o.input)) {
     io.fail("--store writes the statistics file of a study; " + o.input +
                 " is a table (bring it in with ils import, then run ils stats on the study)",
             kExitBadUsage);
-    return;
+    return false;
+  }
+  if (!o.eval.exclude.empty() || !o.eval.exclusionsFile.empty()) {
+    io.fail("--store writes the Calculate Menu's statistics of every result; exclusions do "
+            "not apply to it (run ils stats with the exclusions but without --store)",
+            kExitBadUsage);
+    return false;
   }
   Study s;
   if (Status st = loadCalculatedResults(io, o.input, s); !st) {
     io.fail(st.message());
+    return false;
+  }
+  // Under the study's lock, so it never lands between the files of another writer.
+  StudyStoreOptions store;
+  store.owner = "ils stats --store";
+  if (Status written = replaceStudyFiles(io.files, s.baseName, {{s.staFile, staBytes(s)}}, store);
+      !written.ok()) {
+    io.fail(written.message());
+    return false;
+  }
+  return true;
+}
+
+void runStats(const StatsOptions& o, CommandIo& io) {
+  if (!checkResultsInputName(io, o.input)) return;
+  if (o.store && !storeStatistics(o, io)) return;
+  auto in = evaluateInput(io, o.input, o.eval);
+  if (!in) {
+    io.fail(in.status());
     return;
   }
-  if (o.store) {
-    // Under the study's lock, so it never lands between the files of another writer.
-    StudyStoreOptions store;
-    store.owner = "ils stats --store";
-    if (Status written = replaceStudyFiles(io.files, s.baseName, {{s.staFile, staBytes(s)}}, store);
-        !written.ok()) {
-      io.fail(written.message());
-      return;
-    }
-  }
-  if (o.format == "csv") {
-    writeStatsCsv(io.out, s);
-  } else if (o.format == "json") {
-    writeStatsJson(io.out, s);
-  } else if (!writeStatsText(io.out, s, reportDate())) {
-    io.fail("could not write the statistics to standard output");
-    return;
-  }
+  if (o.format == "csv")
+    io.out << evaluationsCsv(in->evaluations);
+  else if (o.format == "json")
+    io.out << evaluationsJson(in->evaluations);
+  else
+    io.out << evaluationsText(in->evaluations);
   io.out.flush();
   if (!io.out) io.fail("could not write the statistics to standard output");
 }
@@ -69,12 +78,14 @@ void addStatsCommand(CLI::App& app, CommandIo& io) {
   auto o = std::make_shared<StatsOptions>();
   CLI::App* cmd = app.add_subcommand(
       "stats",
-      "The precision statistics of every material, as the Calculate Menu computes them: the "
-      "summary of statistical data (text), or every cell and material statistic in entered "
-      "units (csv, json).");
+      "The precision figures of every material by ISO 5725-2, in double precision from the "
+      "results as written: p, the mean, s(r), s(L), s(R), r, R, RSD(r), RSD(R), and every "
+      "cell's mean, s, h and k with their flags (text, csv or json).");
   addResultsInputOptions(*cmd, *o);
+  addEvaluationOptions(*cmd, o->eval);
   cmd->add_flag("--store", o->store,
-                "also write the study's .STA file, as storing the statistics in ILSCALC does");
+                "also write the study's .STA file with the Calculate Menu's own arithmetic, as "
+                "storing the statistics in ILSCALC does");
   cmd->callback([o, &io] { runStats(*o, io); });
 }
 

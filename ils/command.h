@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/platform/files.h"
+#include "common/platform/result.h"
 
 namespace ils::cli {
 
@@ -27,6 +28,14 @@ struct CommandIo {
   void fail(const std::string& message, int exitStatus = kExitBadData) {
     err << "ils: " << message << '\n';
     status = exitStatus;
+  }
+  // A failure as its Status says it, with the exit status of its kind (exitStatusOf).
+  void fail(const Status& st) { fail(st.message(), exitStatusOf(st.kind())); }
+
+  // The one mapping of a failure's kind to the exit status: bad usage 2; bad data and
+  // failures of the system 1.
+  static int exitStatusOf(StatusKind kind) {
+    return kind == StatusKind::kBadUsage ? kExitBadUsage : kExitBadData;
   }
 };
 

@@ -8,6 +8,7 @@
 #include "eval/relative_fit.h"
 #include "eval/study_transfer.h"
 #include "eval/materials.h"
+#include "ils/study_import.h"
 
 namespace ils::cli {
 
@@ -91,6 +92,55 @@ void calculateAllModels(EvalData& d) {
   d.genReproR = fitGeneralModel(d, GeneralStat::ReproR);
   if (d.hasMinSD) d.genMinSD = fitGeneralModel(d, GeneralStat::MinSD);
   d.genDone = true;
+}
+
+Result<EvalData> evalDataOf(const precision::Evaluation& e) {
+  const auto& mats = e.materials;
+  if (mats.size() < 3)
+    return Status::failure(e.table->source + ": data for at least three test materials are "
+                           "required (it has " + std::to_string(mats.size()) + ")");
+  if (mats.size() > 32767) return Status::failure(e.table->source + ": too many materials for EVAL data");
+  EvalData d;
+  for (unsigned char c : e.table->title) {
+    // The title in the files' code page: ASCII as it stands, anything else as "?".
+    if (c < 0x80) d.evalTitle += static_cast<char>(c);
+    else if ((c & 0xC0) != 0x80) d.evalTitle += '?';
+  }
+  if (auto cp = utf8ToCp437(e.table->title); cp.ok()) d.evalTitle = *cp;
+  d.allocate(static_cast<int>(mats.size()));
+  d.hasMinSD = true;
+  for (size_t i = 0; i < mats.size(); ++i) {
+    const precision::MaterialEvaluation& m = mats[i];
+    const std::string& code = e.table->materials[m.material];
+    const bool defined = !precision::isMissing(m.mean) && !precision::isMissing(m.sR) &&
+                         !precision::isMissing(m.sr);
+    if (!defined)
+      return Status::failure(e.table->source + ": material " + code + " has no " +
+                             (precision::isMissing(m.mean) ? "mean (no laboratory with data)"
+                              : precision::isMissing(m.sR) ? "s(R) (fewer than two laboratories)"
+                                                           : "s(r) (no cell of two results)") +
+                             "; the models need a mean, s(R) and s(r) for every material "
+                             "(leave it out with --exclude or give its results)");
+    d.evalMean[i + 1] = m.mean;
+    d.evalReproSD[i + 1] = m.sR;
+    d.evalMinSD[i + 1] = m.sr;
+    d.entryNo[i + 1] = static_cast<int16_t>(i + 1);
+  }
+  d.dataEntered = true;
+  return d;
+}
+
+Result<std::string> evalStoreName(const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  const std::string ext = upperExtension(leaf);
+  if (!ext.empty() && ext != ".DTM")
+    return Status::badUsage("--store " + name + ": EVAL data are stored as FILE.DTM");
+  if (!ext.empty()) leaf.erase(leaf.size() - ext.size());
+  if (leaf.empty()) return Status::badUsage("--store " + name + ": a file name is needed");
+  for (char& c : leaf) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return dir + leaf + ".DTM";
 }
 
 }  // namespace ils::cli

@@ -9,6 +9,7 @@
 #include "common/platform/files.h"
 #include "common/platform/result.h"
 #include "eval/eval_data.h"
+#include "precision/evaluation.h"
 
 namespace ils::cli {
 
@@ -23,5 +24,16 @@ Status loadEvalInput(FileSystem& files, const std::string& arg, EvalData& d);
 // with its regression tests, the relative model, and the general model for the
 // reproducibility SD, the reproducibility index and (with minimum SDs) the minimum SD.
 void calculateAllModels(EvalData& d);
+
+// EVAL data from an evaluation (precision/evaluation.h): every material in the table's order
+// with its mean, s(R) and s(r) as the minimum SD, entry numbers 1..n, the table's title (in
+// code page 437, a character it cannot hold as "?"). Refused, naming the material, when one
+// has no mean, s(R) or s(r), and with fewer than three materials.
+Result<EvalData> evalDataOf(const precision::Evaluation& e);
+
+// The file `ils eval --store NAME` writes, by ILSEVAL's rule for the files it stores: the
+// name's last component upper-cased, with the extension .DTM (given or added). Bad usage for
+// another extension or an empty name.
+Result<std::string> evalStoreName(const std::string& name);
 
 }  // namespace ils::cli

@@ -83,4 +83,33 @@ void appendCsvText(std::string& out, std::string_view t) {
   out += '"';
 }
 
+namespace {
+
+void appendCsvField(std::string& out, const XlsxCell& c) {
+  if (const double* d = std::get_if<double>(&c)) {
+    appendNumber(out, *d);
+  } else if (const std::string* t = std::get_if<std::string>(&c)) {
+    appendCsvText(out, *t);
+  }
+}
+
+}  // namespace
+
+std::string csvOf(const XlsxSheet& t) {
+  std::string out;
+  for (size_t i = 0; i < t.header.size(); ++i) {
+    if (i > 0) out += ',';
+    appendCsvText(out, t.header[i]);
+  }
+  out += '\n';
+  for (const std::vector<XlsxCell>& row : t.rows) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) out += ',';
+      appendCsvField(out, row[i]);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace ils::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ils/tabular/xlsx_writer.h"
+
 namespace ils::cli {
 
 // The shortest text that reads back as the same double.
@@ -21,5 +23,10 @@ void appendJsonText(std::string& out, std::string_view raw);
 // A CSV field: quoted (with inner quotes doubled) when it holds a comma, a quote or a line end,
 // or starts or ends with a blank; as it stands otherwise.
 void appendCsvText(std::string& out, std::string_view t);
+
+// A table as CSV, the one dialect of every command: comma-separated, LF line ends, fields
+// quoted as appendCsvText does, numbers in the shortest form that reads back, empty cells
+// empty.
+std::string csvOf(const XlsxSheet& t);
 
 }  // namespace ils::cli

@@ -5,13 +5,14 @@
 #include <cctype>
 
 #include "ils/study_input.h"
+#include "ils/table_input.h"
 
 namespace ils::cli {
 
 void addResultsInputOptions(CLI::App& cmd, ResultsInput& o) {
   cmd.add_option("STUDY", o.input,
-                 "a study (base name or path without extension, case ignored) or a long "
-                 "table of results FILE.csv")
+                 "a study (base name or path without extension, case ignored) or a table of "
+                 "results (FILE.csv or FILE.xlsx)")
       ->required();
   cmd.add_option("--format", o.format, "text (default), csv or json")
       ->check(CLI::IsMember({"text", "csv", "json"}));
@@ -29,11 +30,11 @@ std::string inputExtension(const std::string& name) {
 bool checkResultsInputName(CommandIo& io, const std::string& input) {
   const std::string ext = inputExtension(input);
   if (ext.empty() || ext == ".ADM" || ext == ".DTA" || ext == ".CMT" || ext == ".STA" ||
-      ext == ".CSV") {
+      isTablePath(input)) {
     return true;
   }
   io.fail(input + ": a study is named without extension (or with .ADM), a table of results by "
-                  "its .csv file",
+                  "its .csv or .xlsx file",
           kExitBadUsage);
   return false;
 }

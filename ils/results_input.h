@@ -27,7 +27,8 @@ void addResultsInputOptions(CLI::App& cmd, ResultsInput& o);
 // when it has none.
 std::string inputExtension(const std::string& name);
 
-// Whether `input` names a study (no extension, or one of a study file's) or a FILE.csv. When
+// Whether `input` names a study (no extension, or one of a study file's) or a table
+// (ils/table_input.h). When
 // it does not, fails `io` as bad usage, saying what is taken.
 bool checkResultsInputName(CommandIo& io, const std::string& input);
 

@@ -350,29 +350,29 @@ TEST(StudyInput, PlanBStatisticsByHand) {
   std::string header, row;
   std::getline(lines, header);
   std::getline(lines, row);
-  if (!row.empty() && row.back() == '\r') row.pop_back();
-  EXPECT_EQ(header.substr(header.find(",R_rel_percent")),
-            ",R_rel_percent,s_mat,F_mat,F_df1,F_df2\r");
-  std::vector<double> v;
-  std::stringstream cells(row);
-  for (std::string c; std::getline(cells, c, ',');) {
-    char* end = nullptr;
-    const double x = std::strtod(c.c_str(), &end);
-    v.push_back(c.empty() || *end != '\0' ? NAN : x);  // the texts are not numbers
-  }
-  ASSERT_EQ(v.size(), 23u);
+  std::vector<std::string> names, cells;
+  for (std::stringstream h(header); std::getline(h, names.emplace_back(), ',');) {}
+  for (std::stringstream c(row); std::getline(c, cells.emplace_back(), ',');) {}
+  auto v = [&](const std::string& name) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return std::strtod(cells.at(i).c_str(), nullptr);
+    ADD_FAILURE() << "no column " << name;
+    return std::nan("");
+  };
   // Cell 1: mean 11.5, s = |11 - 12| / sqrt 2.
-  EXPECT_NEAR(v[4], 11.5, 1e-9);
-  EXPECT_NEAR(v[5], std::sqrt(0.5), 1e-9);
-  // Material: mean 13.1667; s(min)^2 = D / (2pn) = 16 / 12; s(mat)^2 = sp^2 - vd / 2 with
-  // sp^2 = 1.5; s(R)^2 = sx^2 - sp^2 / n + vd / 2 = 3.0833 - 0.75 + 0.6667 = 3.
-  EXPECT_NEAR(v[13], 39.5 / 3, 1e-9);
-  EXPECT_NEAR(v[15], std::sqrt(16.0 / 12), 1e-9);
-  EXPECT_NEAR(v[16], std::sqrt(3.0), 1e-9);
-  EXPECT_NEAR(v[19], std::sqrt(1.5 - 16.0 / 24), 1e-9);
-  EXPECT_NEAR(v[20], 2.25, 1e-9);  // F = (2 s(mat)^2 + s(min)^2) / s(min)^2
-  EXPECT_EQ(v[21], 3);             // p (n - 1)
-  EXPECT_EQ(v[22], 6);             // n p
+  EXPECT_NEAR(v("cell_mean"), 11.5, 1e-12);
+  EXPECT_NEAR(v("cell_s"), std::sqrt(0.5), 1e-12);
+  // Material: mean 13.1667; s_r^2 from the duplicates = D / (2pn) = 16 / 12; s(mat)^2 =
+  // sp^2 - vd / 2 with sp^2 = 1.5; s_R^2 = sx^2 - sp^2 / n + vd / 2 = 3.0833 - 0.75 + 0.6667 = 3.
+  EXPECT_NEAR(v("mean"), 39.5 / 3, 1e-12);
+  EXPECT_NEAR(v("s_r"), std::sqrt(16.0 / 12), 1e-12);
+  EXPECT_NEAR(v("s_duplicates"), std::sqrt(16.0 / 12), 1e-12);
+  EXPECT_NEAR(v("s_R"), std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(v("s_within"), std::sqrt(1.5), 1e-12);
+  EXPECT_NEAR(v("s_material"), std::sqrt(1.5 - 16.0 / 24), 1e-12);
+  EXPECT_NEAR(v("F_mat"), 2.25, 1e-12);  // F = (2 s(mat)^2 + s_r^2) / s_r^2
+  EXPECT_EQ(v("F_df1"), 3);              // sum (n_i - 1)
+  EXPECT_EQ(v("F_df2"), 6);              // the pairs
 }
 
 }  // namespace

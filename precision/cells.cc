@@ -149,7 +149,17 @@ Result<std::vector<MaterialEvaluation>> buildCells(const ResultTable& table,
       for (size_t x : cell.exclusions) addUnique(me.exclusions, x);
     me.cells.push_back(std::move(cell));
   }
-  for (MaterialEvaluation& me : mats) std::sort(me.exclusions.begin(), me.exclusions.end());
+  // Every laboratory has a cell in every material, empty where it sent nothing, so that
+  // every output lists the same laboratories for each material.
+  const size_t labs = table.laboratories.size();
+  for (MaterialEvaluation& me : mats) {
+    std::sort(me.exclusions.begin(), me.exclusions.end());
+    if (me.cells.size() == labs) continue;
+    std::vector<Cell> all(labs);
+    for (size_t l = 0; l < labs; ++l) all[l].laboratory = static_cast<uint32_t>(l);
+    for (Cell& c : me.cells) all[c.laboratory] = std::move(c);
+    me.cells = std::move(all);
+  }
   return mats;
 }
 

@@ -13,7 +13,8 @@
 namespace ils::precision {
 
 // One MaterialEvaluation per material of `table`, in its order, with `material`,
-// `hasDuplicates`, `cells` (in laboratory order) and `exclusions` filled; the cells' n, mean
+// `hasDuplicates`, `cells` (one per laboratory of the table, in its order; n = 0 where it has
+// no result) and `exclusions` filled; the cells' n, mean
 // and sd are set, h and k are not. Bad data, naming the line, for a result given twice or a
 // duplicate number where the table has no duplicates (or its absence where it has them).
 Result<std::vector<MaterialEvaluation>> buildCells(const ResultTable& table,

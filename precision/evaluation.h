@@ -141,7 +141,7 @@ struct MaterialEvaluation {
   // missing where the size has none.
   double hCritical1 = kMissing, hCritical2 = kMissing;
   double kCritical1 = kMissing, kCritical2 = kMissing;
-  std::vector<Cell> cells;   // every laboratory with a row in this material, excluded included
+  std::vector<Cell> cells;   // one per laboratory of the table, in its order (n = 0: no result)
   Screening screening;
   // Indices into Evaluation::options.exclusions that changed this material's figures.
   std::vector<size_t> exclusions;

@@ -88,7 +88,8 @@ TEST(ScreeningProcedure, TheOtherEndIsTestedWithoutTheOutlier) {
 // Without outliers there is no repeat, no other-end test and no note.
 TEST(ScreeningProcedure, NothingMoreWithoutOutliers) {
   const ResultTable t = testing::tableOf({{{1.0, 1.1}, {1.05, 1.0}, {0.95, 1.02}, {1.01, 0.99}}});
-  const Screening& s = evaluated(t).materials[0].screening;
+  const Evaluation e = evaluated(t);
+  const Screening& s = e.materials[0].screening;
   EXPECT_TRUE(s.cochranRepeats.empty());
   EXPECT_FALSE(s.grubbsLowWithout.evaluated);
   EXPECT_FALSE(s.grubbsHighWithout.evaluated);

@@ -8,6 +8,7 @@
 #include "ils/eval_test_data.h"
 #include "ils/test_study.h"
 #include "ilseval/ilseval.h"
+#include "tests/reference_study.h"
 
 namespace ils::cli {
 namespace {
@@ -45,6 +46,40 @@ TEST(IlsEvalAgainstIlseval, TextAsIlsevalPrintsTheModelResults) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, onTerminal(printed));
   EXPECT_NE(r.out.find("\nCAUTION!\n"), std::string::npos);
+}
+
+// ils eval evaluates a study on the fly and stores the EVAL data; ILSEVAL recalls the file
+// ("recall old EVAL data file") and holds the same materials, in the study's order.
+TEST(IlsEvalAgainstIlseval, StoredEvalDataAreRecalledByIlseval) {
+  namespace ref = ils::reference;
+  MemFileSystem files;
+  putReferenceStudy(files, "STUDY1");
+  const IlsRun r = runArgs(files, {"eval", "STUDY1", "--store", "waxes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::optional<std::string> dtm = files.read("WAXES.DTM");
+  ASSERT_TRUE(dtm.has_value());
+
+  ScriptedConsole con({Key::Enter, "k", "r", Key::Enter, "waxes", Key::Enter, "k"});
+  con.memFiles().put("WAXES.DTM", *dtm);
+  EvalData d;
+  try {
+    runIlseval(con, d);
+  } catch (const ScriptEnded&) {
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_TRUE(con.scriptDone());
+  ASSERT_TRUE(d.dataEntered);
+  EXPECT_EQ(d.evalTitle, ref::kTitle);
+  ASSERT_EQ(d.evalCount, ref::kMats);
+  EXPECT_TRUE(d.hasMinSD);
+  for (int m = 0; m < ref::kMats; ++m) {
+    const ref::MaterialFigures f = ref::figures(m);
+    // The file keeps the figures to the digits its number form holds.
+    EXPECT_NEAR(d.evalMean[m + 1], f.mean, 1e-6 * f.mean) << m;
+    EXPECT_NEAR(d.evalReproSD[m + 1], f.sR, 1e-6 * f.mean) << m;
+    EXPECT_NEAR(d.evalMinSD[m + 1], f.sMin, 1e-6 * f.mean) << m;
+    EXPECT_EQ(d.entryNo[m + 1], m + 1);
+  }
 }
 
 }  // namespace

@@ -53,105 +53,51 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return parts;
 }
 
-TEST(IlsStats, StoreAndSummaryAsIlscalcGivesThem) {
+TEST(IlsStats, StoreAsIlscalcGivesIt) {
   MemFileSystem start;
   putReferenceStudy(start, "STUDY1");
   const IlscalcSession ilscalc = ilscalcCalculatesAndPrints(start);
   ASSERT_FALSE(ilscalc.sta.empty());
-  ASSERT_NE(ilscalc.printed.find("SUMMARY of STATISTICAL DATA"), std::string::npos);
 
   MemFileSystem files;
   putReferenceStudy(files, "STUDY1");
-  ::setenv("SOURCE_DATE_EPOCH", kEpoch, 1);
   IlsRun r = runArgs(files, {"stats", "Study1", "--store"});
-  ::unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
+  // The .STA is the Calculate Menu's, single precision and all; what is printed is the
+  // evaluation in double precision.
   EXPECT_EQ(files.read("STUDY1.STA").value_or(""), ilscalc.sta);
-  EXPECT_EQ(r.out, onTerminal(ilscalc.printed));
-  // The heading: the date at column 60, then the two title lines.
-  EXPECT_EQ(split(r.out, '\n')[0], std::string(59, ' ') + "12-23-2026");
-  EXPECT_EQ(split(r.out, '\n')[1], std::string(25, ' ') + "An Interlaboratory Study of");
-  EXPECT_EQ(r.out.find('\f'), std::string::npos);
-  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_EQ(r.out.rfind("Precision statistics (ISO 5725-2", 0), 0u) << r.out.substr(0, 200);
+  EXPECT_EQ(r.out, runArgs(files, {"stats", "Study1"}).out);
 
-  // A second run reads the stored statistics and stores the same bytes again.
+  // A second run stores the same bytes again.
   IlsRun again = runArgs(files, {"stats", "STUDY1", "--store"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(files.read("STUDY1.STA").value_or(""), ilscalc.sta);
 }
 
-TEST(IlsStats, CsvHoldsEveryCellInEnteredUnits) {
-  MemFileSystem files;
-  putReferenceStudy(files, "STUDY1");
-  IlsRun r = runArgs(files, {"stats", "STUDY1", "--format", "csv"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(files.exists("STUDY1.STA"));  // only --store writes
-  std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 1u + ref::kMats * ref::kLabs + 1);  // header, cells, final ""
-  EXPECT_EQ(lines[0],
-            "material,description,laboratory,laboratory_name,cell_mean,cell_s,cell_d,h,k,h_flag,"
-            "k_flag,labs,exponent,mean,s_x,s_min,s_R,R,R_rel_percent");
-  for (int m = 0; m < ref::kMats; ++m) {
-    const ref::MaterialFigures f = ref::figures(m);
-    for (int l = 0; l < ref::kLabs; ++l) {
-      SCOPED_TRACE("material " + std::to_string(m) + " lab " + std::to_string(l));
-      std::string line = lines[1 + m * ref::kLabs + l];
-      // The one description with a comma is quoted; take it out before splitting.
-      const size_t q = line.find("\"Heavy oil, batch 7\"");
-      if (q != std::string::npos) line.replace(q, 20, "Heavy oil batch 7");
-      std::vector<std::string> c = split(line, ',');
-      ASSERT_EQ(c.size(), 19u);
-      EXPECT_EQ(c[0], std::string(1, static_cast<char>('A' + m)));
-      EXPECT_EQ(c[2], std::to_string(l + 1));
-      EXPECT_EQ(c[3], ref::kLabNames[l]);
-      EXPECT_EQ(c[11], std::to_string(f.labs));
-      EXPECT_EQ(c[12], std::to_string(f.exponent));
-      EXPECT_NEAR(std::stod(c[13]), f.mean, 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[14]), f.sx, 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[15]), f.sMin, 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[16]), f.sR, 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[17]), 2.8 * f.sR, 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[18]), 280 * f.sR / f.mean, 1e-5);
-      if (!f.present[l]) {
-        for (int i = 4; i <= 10; ++i) EXPECT_EQ(c[i], "") << i;
-        continue;
-      }
-      EXPECT_NEAR(std::stod(c[4]), f.cellMean[l], 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[5]), f.cellSD[l], 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[6]), f.cellDev[l], 1e-6 * f.mean);
-      EXPECT_NEAR(std::stod(c[7]), f.h[l] / 100.0, 1e-9);
-      EXPECT_NEAR(std::stod(c[8]), f.k[l] / 100.0, 1e-9);
-      EXPECT_EQ(c[9], std::to_string(f.hFlag[l]));
-      EXPECT_EQ(c[10], std::to_string(f.kFlag[l]));
-    }
-  }
-}
-
-TEST(IlsStats, JsonHoldsTheSameNumbers) {
+TEST(IlsStats, JsonNamesEverythingByItsCode) {
   MemFileSystem files;
   putReferenceStudy(files, "STUDY1");
   IlsRun r = runArgs(files, {"stats", "STUDY1", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("{\"title\":\"Round robin on petroleum waxes 2024\",\"material_count\":5,"
-                        "\"laboratory_count\":8,\"replicates\":2,\"duplicates\":\"none\","
-                        "\"materials\":[{\"material\":\"A\",\"description\":\"Light oil\","
-                        "\"labs\":8,\"exponent\":-2,",
+  EXPECT_FALSE(files.exists("STUDY1.STA"));  // only --store writes
+  EXPECT_EQ(r.out.rfind("{\"title\":\"Round robin on petroleum waxes 2024\",\"source\":"
+                        "\"STUDY1.DTA\",\"analyte\":null,\"duplicates\":\"none\",\"critical\":"
+                        "{\"set\":\"programs\",",
                         0),
             0u)
       << r.out.substr(0, 300);
-  // Laboratory 8 has no data for material E.
-  EXPECT_NE(r.out.find("{\"laboratory\":8,\"name\":\"Hotel Analytics\",\"mean\":null,\"s\":null,"
-                       "\"d\":null,\"h\":null,\"k\":null,\"h_flag\":null,\"k_flag\":null}]}]}\n"),
+  EXPECT_NE(r.out.find("\"materials\":[{\"material\":\"Light oil\",\"p\":8,\"results\":16,"),
             std::string::npos);
-  const ref::MaterialFigures c = ref::figures(2);
-  const size_t at = r.out.find("\"material\":\"C\"");
-  ASSERT_NE(at, std::string::npos);
-  const size_t mean = r.out.find("\"mean\":", at);
-  EXPECT_NEAR(std::stod(r.out.substr(mean + 7, 20)), c.mean, 1e-6 * c.mean);
+  // Hotel Analytics has no data for Bitumen.
+  EXPECT_NE(r.out.find("{\"laboratory\":\"Hotel Analytics\",\"n\":0,\"mean\":null,\"s\":null,"
+                       "\"d\":null,\"h\":null,\"k\":null,\"h_flag\":null,\"k_flag\":null,"
+                       "\"excluded\":false,\"exclusions\":[],\"removed\":[]}]}]}\n"),
+            std::string::npos);
 }
 
-TEST(IlsStats, CsvTableOfTheLargeStudy) {
+TEST(IlsStats, TableOfTheLargeStudy) {
   // 10 materials x 10,000 laboratories x 10 replicates: beyond what study files take.
   TempDir dir;
   std::string csv = "lab,material,replicate,value\n";
@@ -168,14 +114,13 @@ TEST(IlsStats, CsvTableOfTheLargeStudy) {
   DiskFileSystem disk;
   IlsRun r = runArgs(disk, {"stats", path});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::vector<std::string> lines = split(r.out, '\n');
-  ASSERT_GE(lines.size(), 19u);
-  EXPECT_EQ(lines[2].substr(lines[2].find_first_not_of(' ')), "big.csv");
-  // The material rows follow the heading: A to J.
-  int rows = 0;
-  for (const std::string& line : lines) rows += line.size() > 3 && line.rfind("   ", 0) == 0 &&
-                                                line[3] >= 'A' && line[3] <= 'J' && line[4] == ' ';
-  EXPECT_EQ(rows, 10);
+  EXPECT_NE(r.out.find("\nSource: big.csv\n"), std::string::npos);
+  int materials = 0;
+  for (const std::string& line : split(r.out, '\n'))
+    materials += line.size() == 10 && line.rfind("Material ", 0) == 0;
+  EXPECT_EQ(materials, 10);
+  EXPECT_NE(r.out.find("  laboratories p = 10000   results = 100000   n-bar = 10\n"),
+            std::string::npos);
 }
 
 TEST(IlsStats, RefusalsAndTheirExitStatus) {
@@ -183,23 +128,21 @@ TEST(IlsStats, RefusalsAndTheirExitStatus) {
   putReferenceStudy(files, "STUDY1");
   putReferenceStudy(files, "EMPTY");
   files.remove("EMPTY.DTA");
-  TempDir dir;
-  const std::string csv = dir.put("t.csv", "lab,material,value\n1,A,\"12,5\"\n");
+  files.put("t.csv", "lab,material,value\n1,A,x12\n");
   expectRefusals(files, {
       {{"stats", "NOSUCH"}, 1, "ils: no study NOSUCH: NOSUCH.ADM not found\n"},
       {{"stats", "EMPTY"}, 1,
        "ils: EMPTY: no results have been stored for this study (EMPTY.DTA not found)\n"},
-      {{"stats", csv}, 1, "ils: t.csv:2: value \"12,5\" is not a number\n"},
-      {{"stats", "w.txt"}, 2,
-       "ils: w.txt: a study is named without extension (or with .ADM), a table of results by "
-       "its .csv file\n"},
-      {{"stats", "STUDY1.xlsx", "--store"}, 2,
-       "ils: STUDY1.xlsx: a study is named without extension (or with .ADM), a table of results "
-       "by its .csv file\n"},
-      {{"stats", csv, "--store"}, 2,
-       "ils: --store writes the statistics file of a study; " + csv +
-           " is a table (bring it in with ils import, then run ils stats on the study)\n"},
+      {{"stats", "w.pdf"}, 2,
+       "ils: w.pdf: a study is named without extension (or with .ADM), a table of results by "
+       "its .csv or .xlsx file\n"},
+      {{"stats", "t.csv", "--store"}, 2,
+       "ils: --store writes the statistics file of a study; t.csv is a table (bring it in "
+       "with ils import, then run ils stats on the study)\n"},
   });
+  const IlsRun bad = runArgs(files, {"stats", "t.csv"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("ils: t.csv:2", 0), 0u) << bad.err;
   expectBadUsage(files, {{"stats"}, {"stats", "STUDY1", "--format", "xml"}, {"stats", "A", "B"}});
   EXPECT_FALSE(files.exists("STUDY1.STA"));
 

@@ -1,0 +1,48 @@
+#include "ils/evaluation_input.h"
+
+#include "ils/study_input.h"
+#include "ils/study_table.h"
+#include "ils/table_input.h"
+
+namespace ils::cli {
+
+Status loadResultTables(CommandIo& io, const std::string& input, const EvaluationRequest& request,
+                        std::optional<Study>& study, std::vector<precision::ResultTable>& tables) {
+  if (isTablePath(input)) {
+    auto read = readResultTables(io, input, request.table);
+    if (!read) return read.status();
+    tables = std::move(*read);
+    return Status::success();
+  }
+  Study s;
+  if (Status st = loadStudyFiles(io.files, input, s); !st) return st;
+  if (!s.dataEntered)
+    return Status::failure(s.baseName + ": no results have been stored for this study (" +
+                           s.dtaFile + " not found)");
+  tables.clear();
+  tables.push_back(studyTable(s));
+  study = std::move(s);
+  return Status::success();
+}
+
+Result<EvaluatedInput> evaluateInput(CommandIo& io, const std::string& input,
+                                     const EvaluationRequest& request) {
+  auto options = evaluationOptions(request, io.files);
+  if (!options) return options.status();
+  EvaluatedInput in;
+  std::vector<precision::ResultTable> tables;
+  if (Status st = loadResultTables(io, input, request, in.study, tables); !st) return st;
+  for (precision::ResultTable& t : tables) {
+    in.tables.push_back(std::make_unique<precision::ResultTable>(std::move(t)));
+    auto e = precision::evaluate(*in.tables.back(), *options);
+    if (!e) {
+      const std::string& analyte = in.tables.back()->analyte;
+      if (analyte.empty()) return e.status();
+      return Status::failure("analyte " + analyte + ": " + e.message(), e.status().kind());
+    }
+    in.evaluations.push_back(std::move(*e));
+  }
+  return in;
+}
+
+}  // namespace ils::cli

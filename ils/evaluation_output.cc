@@ -1,0 +1,635 @@
+#include "ils/evaluation_output.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "ils/evaluation_options.h"
+#include "ils/json_text.h"
+#include "ils/screening_table.h"
+
+namespace ils::cli {
+
+namespace {
+
+using precision::Cell;
+using precision::Evaluation;
+using precision::Exclusion;
+using precision::isMissing;
+using precision::MaterialEvaluation;
+using precision::TestOutcome;
+
+constexpr size_t kColumns = 80;
+
+bool given(double v) { return !isMissing(v) && std::isfinite(v); }
+
+XlsxCell numberCell(double v) {
+  if (!given(v)) return std::monostate{};
+  return v;
+}
+XlsxCell flagCell(int flag) {
+  if (flag < 0) return std::monostate{};
+  return static_cast<double>(flag);
+}
+
+const std::string& labCode(const Evaluation& e, uint32_t lab) { return e.table->laboratories[lab]; }
+const std::string& matCode(const Evaluation& e, const MaterialEvaluation& m) {
+  return e.table->materials[m.material];
+}
+
+// The exclusions of `indices` as one text: "[1] laboratory 'L3': reason; [2] ...".
+std::string exclusionsText(const Evaluation& e, const std::vector<size_t>& indices) {
+  std::string out;
+  for (size_t i : indices) {
+    if (!out.empty()) out += "; ";
+    out += "[" + std::to_string(i + 1) + "] " + exclusionText(e.options.exclusions[i]);
+  }
+  return out;
+}
+
+// The deviation of a cell's mean from the general mean.
+double deviation(const MaterialEvaluation& m, const Cell& c) {
+  return given(c.mean) && given(m.mean) ? c.mean - m.mean : precision::kMissing;
+}
+
+const char* testName(int i) {
+  static const char* const names[] = {"Cochran's C", "Grubbs, highest", "Grubbs, lowest",
+                                      "Grubbs, two highest", "Grubbs, two lowest"};
+  return names[i];
+}
+const char* testKey(int i) {
+  static const char* const keys[] = {"cochran", "grubbs_highest", "grubbs_lowest",
+                                     "grubbs_two_highest", "grubbs_two_lowest"};
+  return keys[i];
+}
+const TestOutcome& testOf(const precision::Screening& s, int i) {
+  const TestOutcome* const tests[] = {&s.cochran, &s.grubbsHigh, &s.grubbsLow, &s.doubleHigh,
+                                      &s.doubleLow};
+  return *tests[i];
+}
+
+std::string labsText(const Evaluation& e, const std::vector<uint32_t>& labs) {
+  std::string out;
+  for (uint32_t l : labs) out += (out.empty() ? "" : ", ") + labCode(e, l);
+  return out;
+}
+
+// ---- text ----
+
+// The display width of a UTF-8 text: its code points.
+size_t widthOf(std::string_view s) {
+  size_t w = 0;
+  for (unsigned char c : s) w += (c & 0xC0) != 0x80;
+  return w;
+}
+
+std::string padRight(std::string s, size_t width) {
+  const size_t w = widthOf(s);
+  if (w < width) s.append(width - w, ' ');
+  return s;
+}
+
+std::string padLeft(const std::string& s, size_t width) {
+  const size_t w = widthOf(s);
+  return w < width ? std::string(width - w, ' ') + s : s;
+}
+
+// A figure in text: eight significant digits, "-" where the data give none.
+std::string figure(double v) {
+  if (!given(v)) return "-";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.8g", v);
+  return buf;
+}
+
+// A figure with fixed decimals (h, k, the tests), never "-0.000".
+std::string fixed(double v, int decimals) {
+  if (!given(v)) return "-";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+const char* mark(int flag) { return flag == 2 ? "**" : flag == 1 ? "*" : ""; }
+
+void addWrapped(std::string& out, const std::string& line) {
+  for (const std::string& piece : wrapLine(line, kColumns)) out += piece + "\n";
+}
+
+void heading(std::string& out, const Evaluation& e, const char* what) {
+  out += std::string(what) + "\n";
+  if (!e.table->title.empty()) addWrapped(out, "Title: " + e.table->title);
+  addWrapped(out, "Source: " + e.table->source +
+                      (e.table->analyte.empty() ? "" : "   Analyte: " + e.table->analyte));
+  out += std::string("Duplicates: ") + duplicatesName(e.table->duplicates) + "\n";
+  addWrapped(out, std::string("Critical values: ") + criticalSetName(e.options.critical) + " (" +
+                      criticalSetText(e.options.critical) + ")");
+  out += "Marks: * straggler, ** outlier; - the data give no value\n";
+  if (e.options.exclusions.empty()) {
+    out += "Exclusions: none\n";
+  } else {
+    out += "Exclusions:\n";
+    for (size_t i = 0; i < e.options.exclusions.size(); ++i)
+      addWrapped(out, "  [" + std::to_string(i + 1) + "] " + exclusionText(e.options.exclusions[i]));
+  }
+}
+
+std::string exclusionMarks(const std::vector<size_t>& indices) {
+  std::string s;
+  for (size_t i : indices) s += "[" + std::to_string(i + 1) + "]";
+  return s;
+}
+
+void materialHeading(std::string& out, const Evaluation& e, const MaterialEvaluation& m) {
+  out += "\n";
+  addWrapped(out, "Material " + matCode(e, m) +
+                      (m.exclusions.empty() ? "" : "   (changed by exclusions " +
+                                                       exclusionMarks(m.exclusions) + ")"));
+}
+
+// The laboratories' h and k lines of a material, as both text outputs give them.
+constexpr size_t kLabWidth = 18;
+
+void cellLines(std::string& out, const Evaluation& e, const MaterialEvaluation& m) {
+  out += "  " + padRight("Laboratory", kLabWidth) + "   n" + padLeft("mean", 15) +
+         padLeft("s", 15) + padLeft("h", 9) + padLeft("k", 10) + "\n";
+  for (const Cell& c : m.cells) {
+    std::string code = labCode(e, c.laboratory);
+    std::string line;
+    if (widthOf(code) > kLabWidth) {
+      addWrapped(out, "  " + code);
+      code.clear();
+    }
+    line = "  " + padRight(code, kLabWidth) + padLeft(std::to_string(c.n), 4) +
+           padLeft(figure(c.mean), 15) + padLeft(figure(c.sd), 15);
+    if (c.excluded) {
+      line += "  excluded " + exclusionMarks(c.exclusions);
+    } else {
+      line += padLeft(fixed(c.h, 3), 8) + padRight(mark(c.hFlag), 2) + padLeft(fixed(c.k, 3), 8) +
+              mark(c.kFlag);
+      if (!c.exclusions.empty()) line += " " + exclusionMarks(c.exclusions);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    addWrapped(out, line);
+    for (size_t i = 0; i < c.removedValues.size(); ++i)
+      addWrapped(out, "      replicate " + e.table->replicates[c.removedReplicates[i]] + ": " +
+                          figure(c.removedValues[i]) + " left out");
+  }
+}
+
+void criticalLine(std::string& out, const MaterialEvaluation& m) {
+  addWrapped(out, "  critical h: " + fixed(m.hCritical1, 3) + "*  " + fixed(m.hCritical2, 3) +
+                      "**   critical k" +
+                      (m.replicatesUsed > 0 ? " (n = " + std::to_string(m.replicatesUsed) + ")" : "") +
+                      ": " + fixed(m.kCritical1, 3) + "*  " + fixed(m.kCritical2, 3) + "**");
+}
+
+std::string percentText(double v) { return given(v) ? fixed(v, 2) + " %" : "-"; }
+
+// ---- JSON ----
+
+class Json {
+ public:
+  std::string out;
+  void key(const char* k) {
+    comma();
+    out += '"';
+    out += k;
+    out += "\":";
+    fresh_ = true;
+  }
+  void num(const char* k, double v) {
+    key(k);
+    appendJsonNumber(out, given(v) ? std::optional<double>(v) : std::nullopt);
+    fresh_ = false;
+  }
+  void integer(const char* k, long v) {
+    key(k);
+    out += std::to_string(v);
+    fresh_ = false;
+  }
+  void text(const char* k, const std::string& v) {
+    key(k);
+    appendJsonText(out, v);
+    fresh_ = false;
+  }
+  void textOrNull(const char* k, const std::string& v) {
+    if (v.empty()) {
+      key(k);
+      out += "null";
+      fresh_ = false;
+    } else {
+      text(k, v);
+    }
+  }
+  void boolean(const char* k, bool v) {
+    key(k);
+    out += v ? "true" : "false";
+    fresh_ = false;
+  }
+  void open(char c) {
+    comma();
+    out += c;
+    fresh_ = true;
+  }
+  void close(char c) {
+    out += c;
+    fresh_ = false;
+  }
+  void element(const std::string& v) {
+    comma();
+    appendJsonText(out, v);
+    fresh_ = false;
+  }
+  void elementNumber(double v) {
+    comma();
+    appendJsonNumber(out, given(v) ? std::optional<double>(v) : std::nullopt);
+    fresh_ = false;
+  }
+
+ private:
+  void comma() {
+    if (!fresh_ && !out.empty()) out += ',';
+    fresh_ = false;
+  }
+  bool fresh_ = true;
+};
+
+void jsonTest(Json& j, const Evaluation& e, const TestOutcome& t) {
+  j.open('{');
+  j.boolean("evaluated", t.evaluated);
+  j.key("laboratories");
+  j.open('[');
+  for (uint32_t l : t.laboratories) j.element(labCode(e, l));
+  j.close(']');
+  j.num("statistic", t.evaluated ? t.statistic : precision::kMissing);
+  j.num("critical_5", t.evaluated ? t.critical5 : precision::kMissing);
+  j.num("critical_1", t.evaluated ? t.critical1 : precision::kMissing);
+  j.text("verdict", verdictName(t.verdict));
+  j.text("note", t.note);
+  j.close('}');
+}
+
+void jsonIndices(Json& j, const char* k, const std::vector<size_t>& indices) {
+  j.key(k);
+  j.open('[');
+  for (size_t i : indices) j.elementNumber(static_cast<double>(i + 1));
+  j.close(']');
+}
+
+// ---- tables ----
+
+std::vector<std::string> materialColumns(const Evaluation& e) {
+  std::vector<std::string> h = {"p",   "results", "mean",  "s_r", "s_L",   "s_R",
+                                "r",   "R",       "RSD_r", "RSD_R", "s_d", "n_bar",
+                                "s_r_df"};
+  if (e.table->duplicates != precision::Duplicates::kNone)
+    h.insert(h.end(), {"s_within", "s_duplicates", "s_material", "F_mat", "F_df1", "F_df2"});
+  h.insert(h.end(), {"critical", "h_critical_1", "h_critical_2", "k_critical_1",
+                     "k_critical_2", "material_exclusions"});
+  return h;
+}
+
+void materialFields(std::vector<XlsxCell>& row, const Evaluation& e, const MaterialEvaluation& m) {
+  for (double v : {static_cast<double>(m.p), static_cast<double>(m.results), m.mean, m.sr, m.sL,
+                   m.sR, m.r, m.R, m.rsdr, m.rsdR, m.sd, m.nBar})
+    row.push_back(numberCell(v));
+  row.push_back(m.p > 0 ? XlsxCell{m.srDf} : XlsxCell{});
+  if (e.table->duplicates != precision::Duplicates::kNone) {
+    for (double v : {m.sWithin, m.sDuplicates, m.sMaterial, m.fMat}) row.push_back(numberCell(v));
+    const bool df = e.table->duplicates == precision::Duplicates::kPlanB && m.p > 0;
+    row.push_back(df ? XlsxCell{static_cast<double>(m.fDf1)} : XlsxCell{});
+    row.push_back(df ? XlsxCell{static_cast<double>(m.fDf2)} : XlsxCell{});
+  }
+  row.emplace_back(std::string(criticalSetName(e.options.critical)));
+  for (double v : {m.hCritical1, m.hCritical2, m.kCritical1, m.kCritical2})
+    row.push_back(numberCell(v));
+  row.emplace_back(exclusionsText(e, m.exclusions));
+}
+
+const std::vector<std::string> kCellColumns = {"laboratory", "n",      "cell_mean", "cell_s",
+                                               "cell_d",     "h",      "k",         "h_flag",
+                                               "k_flag",     "excluded", "cell_exclusions"};
+
+void cellFields(std::vector<XlsxCell>& row, const Evaluation& e, const MaterialEvaluation& m,
+                const Cell& c) {
+  row.emplace_back(labCode(e, c.laboratory));
+  row.emplace_back(static_cast<double>(c.n));
+  for (double v : {c.mean, c.sd, deviation(m, c), c.h, c.k}) row.push_back(numberCell(v));
+  row.push_back(flagCell(c.hFlag));
+  row.push_back(flagCell(c.kFlag));
+  row.emplace_back(std::string(c.excluded ? "true" : "false"));
+  std::string removed;
+  for (size_t i = 0; i < c.removedValues.size(); ++i) {
+    std::string v;
+    appendNumber(v, c.removedValues[i]);
+    removed += "; replicate " + e.table->replicates[c.removedReplicates[i]] + " (" + v + ") left out";
+  }
+  row.emplace_back(exclusionsText(e, c.exclusions) + removed);
+}
+
+}  // namespace
+
+const char* duplicatesName(precision::Duplicates d) {
+  switch (d) {
+    case precision::Duplicates::kPlanB: return "plan-b";
+    case precision::Duplicates::kDayToDay: return "day-to-day";
+    case precision::Duplicates::kNone: break;
+  }
+  return "none";
+}
+
+const char* verdictName(precision::Verdict v) {
+  switch (v) {
+    case precision::Verdict::kStraggler: return "straggler";
+    case precision::Verdict::kOutlier: return "outlier";
+    case precision::Verdict::kNone: break;
+  }
+  return "none";
+}
+
+std::string exclusionText(const Exclusion& x) {
+  std::string s = "laboratory '" + x.laboratory + "'";
+  if (!x.material.empty()) s += ", material '" + x.material + "'";
+  if (!x.replicate.empty()) s += ", replicate '" + x.replicate + "'";
+  return s + ": " + x.reason;
+}
+
+std::string evaluationText(const Evaluation& e) {
+  std::string out;
+  heading(out, e, "Precision statistics (ISO 5725-2, from the results as written)");
+  for (const MaterialEvaluation& m : e.materials) {
+    materialHeading(out, e, m);
+    addWrapped(out, "  laboratories p = " + std::to_string(m.p) + "   results = " +
+                        std::to_string(m.results) + "   n-bar = " + figure(m.nBar));
+    addWrapped(out, "  mean = " + figure(m.mean));
+    addWrapped(out, "  s(r) = " + padRight(figure(m.sr), 15) + " r = " + padRight(figure(m.r), 15) +
+                        " RSD(r) = " + percentText(m.rsdr));
+    addWrapped(out, "  s(L) = " + figure(m.sL));
+    addWrapped(out, "  s(R) = " + padRight(figure(m.sR), 15) + " R = " + padRight(figure(m.R), 15) +
+                        " RSD(R) = " + percentText(m.rsdR));
+    if (m.hasDuplicates && e.table->duplicates == precision::Duplicates::kPlanB) {
+      addWrapped(out, "  Plan B: s(r) from the duplicates; s(mat) = " + figure(m.sMaterial) +
+                          "   F(mat) = " + figure(m.fMat) + " on " + std::to_string(m.fDf1) +
+                          " and " + std::to_string(m.fDf2) + " df");
+    } else if (m.hasDuplicates) {
+      addWrapped(out, "  day to day: s(r) over days; within a day s = " + figure(m.sDuplicates) +
+                          "   between replicates s = " + figure(m.sWithin));
+    }
+    criticalLine(out, m);
+    out += "\n";
+    cellLines(out, e, m);
+  }
+  return out;
+}
+
+std::string screeningText(const Evaluation& e) {
+  std::string out;
+  heading(out, e,
+          "Outlier screening (ISO 5725-2: Cochran, then Grubbs; 5 % straggler, 1 % outlier)");
+  for (const MaterialEvaluation& m : e.materials) {
+    materialHeading(out, e, m);
+    addWrapped(out, "  laboratories p = " + std::to_string(m.p) +
+                        (m.replicatesUsed > 0 ? "   n = " + std::to_string(m.replicatesUsed) : ""));
+    out += "  " + padRight("Test", 20) + padLeft("statistic", 10) + padLeft("5 %", 9) +
+           padLeft("1 %", 9) + "  " + padRight("verdict", 10) + "laboratories\n";
+    for (int i = 0; i < 5; ++i) {
+      const TestOutcome& t = testOf(m.screening, i);
+      if (!t.evaluated) {
+        addWrapped(out, "  " + padRight(testName(i), 20) + "not applied: " + t.note);
+        continue;
+      }
+      std::string line = "  " + padRight(testName(i), 20) + padLeft(fixed(t.statistic, 4), 10) +
+                         padLeft(fixed(t.critical5, 4), 9) + padLeft(fixed(t.critical1, 4), 9) +
+                         "  " + padRight(verdictName(t.verdict), 10) + labsText(e, t.laboratories);
+      addWrapped(out, line);
+      if (!t.note.empty()) addWrapped(out, "    note: " + t.note);
+    }
+    criticalLine(out, m);
+    out += "\n";
+    cellLines(out, e, m);
+  }
+  return out;
+}
+
+namespace {
+
+XlsxSheet evaluationSheet(const Evaluation& e) {
+  XlsxSheet t;
+  t.header = {"material"};
+  t.header.insert(t.header.end(), kCellColumns.begin(), kCellColumns.end());
+  const std::vector<std::string> mat = materialColumns(e);
+  t.header.insert(t.header.end(), mat.begin(), mat.end());
+  std::string out;
+  for (const MaterialEvaluation& m : e.materials) {
+    std::vector<XlsxCell> matRow;
+    materialFields(matRow, e, m);
+    for (const Cell& c : m.cells) {
+      std::vector<XlsxCell> row = {matCode(e, m)};
+      cellFields(row, e, m, c);
+      row.insert(row.end(), matRow.begin(), matRow.end());
+      t.rows.push_back(std::move(row));
+    }
+  }
+  return t;
+}
+
+XlsxSheet screeningSheet(const Evaluation& e) {
+  XlsxSheet t;
+  t.header = {"material", "test", "laboratories", "statistic", "critical_5", "critical_1",
+              "verdict", "note", "critical", "material_exclusions"};
+  for (const MaterialEvaluation& m : e.materials)
+    for (int i = 0; i < 5; ++i) {
+      const TestOutcome& x = testOf(m.screening, i);
+      t.rows.push_back({matCode(e, m), std::string(testKey(i)), labsText(e, x.laboratories),
+                        x.evaluated ? numberCell(x.statistic) : XlsxCell{},
+                        x.evaluated ? numberCell(x.critical5) : XlsxCell{},
+                        x.evaluated ? numberCell(x.critical1) : XlsxCell{},
+                        x.evaluated ? XlsxCell{std::string(verdictName(x.verdict))} : XlsxCell{},
+                        x.note, std::string(criticalSetName(e.options.critical)),
+                        exclusionsText(e, m.exclusions)});
+    }
+  return t;
+}
+
+// The sheets of several analytes as one, an analyte column first where a table has one.
+XlsxSheet joined(const std::vector<Evaluation>& es, XlsxSheet (*sheet)(const Evaluation&)) {
+  bool analytes = false;
+  for (const Evaluation& e : es) analytes = analytes || !e.table->analyte.empty();
+  XlsxSheet all;
+  for (const Evaluation& e : es) {
+    XlsxSheet one = sheet(e);
+    if (analytes) {
+      one.header.insert(one.header.begin(), "analyte");
+      for (auto& row : one.rows) row.insert(row.begin(), e.table->analyte);
+    }
+    if (all.header.empty()) all.header = one.header;
+    for (auto& row : one.rows) all.rows.push_back(std::move(row));
+  }
+  return all;
+}
+
+std::string joinedText(const std::vector<Evaluation>& es, std::string (*text)(const Evaluation&)) {
+  std::string out;
+  for (size_t i = 0; i < es.size(); ++i) out += (i ? "\n" : "") + text(es[i]);
+  return out;
+}
+
+}  // namespace
+
+std::string evaluationCsv(const Evaluation& e) { return csvOf(evaluationSheet(e)); }
+std::string screeningCsv(const Evaluation& e) { return csvOf(screeningSheet(e)); }
+
+std::string evaluationsText(const std::vector<Evaluation>& es) {
+  return joinedText(es, evaluationText);
+}
+std::string screeningsText(const std::vector<Evaluation>& es) {
+  return joinedText(es, screeningText);
+}
+std::string evaluationsCsv(const std::vector<Evaluation>& es) {
+  return csvOf(joined(es, evaluationSheet));
+}
+std::string screeningsCsv(const std::vector<Evaluation>& es) {
+  return csvOf(joined(es, screeningSheet));
+}
+std::string evaluationsJson(const std::vector<Evaluation>& es) {
+  if (es.size() == 1) return evaluationJson(es[0]);
+  std::string out = "{\"analytes\":[";
+  for (size_t i = 0; i < es.size(); ++i) {
+    std::string one = evaluationJson(es[i]);
+    one.pop_back();  // its line end
+    out += (i ? "," : "") + one;
+  }
+  return out + "]}\n";
+}
+
+XlsxSheet cellsSheet(const Evaluation& e) {
+  XlsxSheet t{"cells", {"material"}, {}};
+  t.header.insert(t.header.end(), kCellColumns.begin(), kCellColumns.end());
+  t.header.insert(t.header.end(), {"critical"});
+  for (const MaterialEvaluation& m : e.materials)
+    for (const Cell& c : m.cells) {
+      std::vector<XlsxCell> row = {matCode(e, m)};
+      cellFields(row, e, m, c);
+      row.emplace_back(std::string(criticalSetName(e.options.critical)));
+      t.rows.push_back(std::move(row));
+    }
+  return t;
+}
+
+XlsxSheet summarySheet(const Evaluation& e) {
+  XlsxSheet t{"summary", {"material"}, {}};
+  const std::vector<std::string> mat = materialColumns(e);
+  t.header.insert(t.header.end(), mat.begin(), mat.end());
+  for (const MaterialEvaluation& m : e.materials) {
+    std::vector<XlsxCell> row = {matCode(e, m)};
+    materialFields(row, e, m);
+    t.rows.push_back(std::move(row));
+  }
+  return t;
+}
+
+std::string evaluationJson(const Evaluation& e) {
+  Json j;
+  j.open('{');
+  j.text("title", e.table->title);
+  j.text("source", e.table->source);
+  j.textOrNull("analyte", e.table->analyte);
+  j.text("duplicates", duplicatesName(e.table->duplicates));
+  j.key("critical");
+  j.open('{');
+  j.text("set", criticalSetName(e.options.critical));
+  j.text("description", criticalSetText(e.options.critical));
+  j.close('}');
+  j.text("method", "anova");
+  j.key("exclusions");
+  j.open('[');
+  for (size_t i = 0; i < e.options.exclusions.size(); ++i) {
+    const Exclusion& x = e.options.exclusions[i];
+    j.open('{');
+    j.integer("number", static_cast<long>(i + 1));
+    j.text("laboratory", x.laboratory);
+    j.textOrNull("material", x.material);
+    j.textOrNull("replicate", x.replicate);
+    j.text("reason", x.reason);
+    j.close('}');
+  }
+  j.close(']');
+  j.key("materials");
+  j.open('[');
+  for (const MaterialEvaluation& m : e.materials) {
+    j.open('{');
+    j.text("material", matCode(e, m));
+    j.integer("p", m.p);
+    j.integer("results", m.results);
+    j.num("mean", m.mean);
+    j.num("s_r", m.sr);
+    j.num("s_L", m.sL);
+    j.num("s_R", m.sR);
+    j.num("r", m.r);
+    j.num("R", m.R);
+    j.num("RSD_r", m.rsdr);
+    j.num("RSD_R", m.rsdR);
+    j.num("s_d", m.sd);
+    j.num("n_bar", m.nBar);
+    j.num("s_r_df", m.p > 0 ? m.srDf : precision::kMissing);
+    if (m.hasDuplicates || e.table->duplicates != precision::Duplicates::kNone) {
+      j.num("s_within", m.sWithin);
+      j.num("s_duplicates", m.sDuplicates);
+      j.num("s_material", m.sMaterial);
+      j.num("F_mat", m.fMat);
+      if (e.table->duplicates == precision::Duplicates::kPlanB) {
+        j.integer("F_df1", m.fDf1);
+        j.integer("F_df2", m.fDf2);
+      }
+    }
+    j.num("h_critical_1", m.hCritical1);
+    j.num("h_critical_2", m.hCritical2);
+    j.num("k_critical_1", m.kCritical1);
+    j.num("k_critical_2", m.kCritical2);
+    j.integer("replicates_used", m.replicatesUsed);
+    jsonIndices(j, "exclusions", m.exclusions);
+    j.key("screening");
+    j.open('{');
+    for (int i = 0; i < 5; ++i) {
+      j.key(testKey(i));
+      jsonTest(j, e, testOf(m.screening, i));
+    }
+    j.close('}');
+    j.key("cells");
+    j.open('[');
+    for (const Cell& c : m.cells) {
+      j.open('{');
+      j.text("laboratory", labCode(e, c.laboratory));
+      j.integer("n", c.n);
+      j.num("mean", c.mean);
+      j.num("s", c.sd);
+      j.num("d", deviation(m, c));
+      j.num("h", c.h);
+      j.num("k", c.k);
+      j.num("h_flag", c.hFlag >= 0 ? c.hFlag : precision::kMissing);
+      j.num("k_flag", c.kFlag >= 0 ? c.kFlag : precision::kMissing);
+      j.boolean("excluded", c.excluded);
+      jsonIndices(j, "exclusions", c.exclusions);
+      j.key("removed");
+      j.open('[');
+      for (size_t i = 0; i < c.removedValues.size(); ++i) {
+        j.open('{');
+        j.text("replicate", e.table->replicates[c.removedReplicates[i]]);
+        j.num("value", c.removedValues[i]);
+        j.close('}');
+      }
+      j.close(']');
+      j.close('}');
+    }
+    j.close(']');
+    j.close('}');
+  }
+  j.close(']');
+  j.close('}');
+  return j.out + "\n";
+}
+
+}  // namespace ils::cli
