@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "eval/dtm_file.h"
@@ -15,6 +16,7 @@
 #include "ils/eval_output.h"
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_output.h"
+#include "ils/iso_relationships.h"
 #include "ils/results_input.h"
 #include "ils/study_input.h"
 #include "ils/table_input.h"
@@ -105,13 +107,31 @@ void runEval(const EvalOptions& o, CommandIo& io) {
     }
   }
   calculateAllModels(d);
+  // ISO 5725-2's relationships beside the three models; s(min) is s(r) where the figures
+  // were evaluated from the results.
+  const std::string minLabel = origin.empty() ? "s(min)" : "s(r)";
+  const auto repro = evalLevelPoints(d, true), minimum = evalLevelPoints(d, false);
   if (o.format == "json") {
-    writeEvalJson(io.out, d);
+    std::ostringstream models;
+    writeEvalJson(models, d);
+    std::string j = models.str();
+    const size_t end = j.rfind('}');
+    if (end != std::string::npos) {
+      std::string iso = ",\"iso_relationships\":{\"s_R\":" + isoRelationshipsJson(repro);
+      if (d.hasMinSD) {
+        iso += std::string(",\"") + (origin.empty() ? "s_min" : "s_r") +
+               "\":" + isoRelationshipsJson(minimum);
+      }
+      j.insert(end, iso + "}");
+    }
+    io.out << j;
   } else {
     if (!writeEvalText(io.out, d, reportDate())) {
       io.fail("could not write the model results to standard output");
       return;
     }
+    io.out << "\n" << isoRelationshipsText("s(R)", repro);
+    if (d.hasMinSD) io.out << "\n" << isoRelationshipsText(minLabel, minimum);
     if (!origin.empty()) io.out << "\n" << origin << "\n";
   }
   io.out.flush();

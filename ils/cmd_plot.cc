@@ -1,5 +1,6 @@
 // `ils plot STUDY --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
-// [--eval FILE.DTM] [--force]`: one chart of a study as a picture or a PDF.
+// [--eval FILE.DTM] [--force]`: one chart of a study as a picture or a PDF;
+// `ils plot STUDY|TABLE --chart youden --materials A,B`: the Youden plot of two materials.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -9,11 +10,14 @@
 
 #include "ils/commands.h"
 #include "ils/eval_input.h"
+#include "ils/evaluation_input.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 #include "ils/study_charts.h"
+#include "ils/youden_plot.h"
 #include "render/consistency_chart.h"
 #include "render/level_chart.h"
+#include "render/youden_chart.h"
 
 namespace ils::cli {
 
@@ -26,12 +30,69 @@ struct PlotOptions {
   std::string output;
   std::string eval;
   bool force = false;
+  std::string materials;       // youden: the two materials
+  EvaluationRequest evaluation;  // youden: how the results are read and evaluated
 };
+
+// The Youden plot of two materials of a study or a table, from the evaluation of its results.
+void runYouden(const PlotOptions& o, CommandIo& io, ImageFormat format) {
+  if (o.materials.empty()) {
+    io.fail("--chart youden needs the two materials: --materials A,B", kExitBadUsage);
+    return;
+  }
+  auto in = evaluateInput(io, o.study, o.evaluation);
+  if (!in) {
+    io.fail(in.status());
+    return;
+  }
+  if (in->evaluations.size() > 1) {
+    io.fail(o.study + ": the Youden plot takes one analyte; choose it with --only", kExitBadUsage);
+    return;
+  }
+  const precision::Evaluation& e = in->evaluations.front();
+  auto pair = youdenMaterials(e, o.materials);
+  if (!pair) {
+    io.fail(pair.status());
+    return;
+  }
+  precision::YoudenStatistics stats;
+  const YoudenChartData data = youdenChartData(e, pair->first, pair->second, &stats);
+  if (!stats.evaluated) {
+    io.fail(o.study + ": no Youden plot of " + e.table->materials[pair->first] + " and " +
+            e.table->materials[pair->second] + ": " + stats.note);
+    return;
+  }
+  std::string base = in->study ? in->study->baseName : o.study;
+  if (!in->study) {
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.resize(dot);
+  }
+  const std::string path = o.output.empty() ? base + "-youden.png" : o.output;
+  ChartOptions options;
+  options.date = documentDate(std::nullopt);
+  if (!writeOutput(io, path, renderYoudenChart(data, format, options), o.force)) return;
+  for (const YoudenPoint& p : data.points) {
+    if (p.marked) io.err << "ils: laboratory " << p.label << " lies outside the circle or the ellipse\n";
+  }
+  io.out << path << '\n';
+}
 
 void runPlot(const PlotOptions& o, CommandIo& io) {
   const bool level = o.chart == "level";
-  if (level && !o.by.empty()) {
-    io.fail("--by groups the bars of the h and k charts; the level chart has none",
+  const bool youden = o.chart == "youden";
+  if ((level || youden) && !o.by.empty()) {
+    io.fail("--by groups the bars of the h and k charts; the " + o.chart + " chart has none",
+            kExitBadUsage);
+    return;
+  }
+  if (!youden && (!o.evaluation.exclude.empty() || !o.evaluation.exclusionsFile.empty())) {
+    io.fail("--exclude and --exclusions apply to the Youden plot (--chart youden); the " +
+                o.chart + " chart shows the study's statistics as they are stored",
+            kExitBadUsage);
+    return;
+  }
+  if (!youden && !o.materials.empty()) {
+    io.fail("--materials chooses the two materials of the Youden plot (--chart youden)",
             kExitBadUsage);
     return;
   }
@@ -43,6 +104,10 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
               kExitBadUsage);
       return;
     }
+  }
+  if (youden) {
+    runYouden(o, io, *format);
+    return;
   }
   Study s;
   if (!readReportStudy(io, o.study, s)) return;
@@ -108,12 +173,21 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
   CLI::App* cmd = app.add_subcommand(
       "plot",
       "One chart of a study: h or k of every laboratory and material against the critical "
-      "values the tables use, or precision against level with the fitted models.");
-  cmd->add_option("STUDY", o->study, "a study: base name or path without extension, case ignored")
+      "values the tables use, precision against level with the fitted models and ISO 5725-2's "
+      "best relationship, or the Youden plot of two materials of a study or table.");
+  cmd->add_option("STUDY", o->study,
+                  "a study: base name or path without extension, case ignored (youden: also a "
+                  "table of results FILE.csv or FILE.xlsx)")
       ->required();
-  cmd->add_option("--chart", o->chart, "h, k or level")
+  cmd->add_option("--chart", o->chart, "h, k, level or youden")
       ->required()
-      ->transform(CLI::IsMember({"h", "k", "level"}, CLI::ignore_case));
+      ->transform(CLI::IsMember({"h", "k", "level", "youden"}, CLI::ignore_case));
+  cmd->add_option("--materials", o->materials,
+                  "youden: the two materials A,B (by their codes): each laboratory's mean of B "
+                  "against its mean of A, with the median lines, Youden's circle (radius "
+                  "t(0.975; p - 1) times the s of the differences B - A, as Youden drew it) and "
+                  "the 95 % ellipse of the laboratories' scatter; laboratories outside either "
+                  "are marked and named on standard error");
   cmd->add_option("--by", o->by,
                   "h and k: material (default; a group of laboratory bars per material) or lab "
                   "(a group of material bars per laboratory)")
@@ -124,6 +198,7 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
                   "level: the EVAL data file (.DTM) to plot (default: the study's own .DTM file "
                   "when there is one, else the study's statistics)");
   cmd->add_flag("-f,--force", o->force, "replace the output file when it exists");
+  addEvaluationOptions(*cmd, o->evaluation);
   cmd->callback([o, &io] { runPlot(*o, io); });
 }
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "ils/evaluation_options.h"
 #include "ils/json_text.h"
 #include "ils/screening_table.h"
+#include "ils/supplement_output.h"
 
 namespace ils::cli {
 
@@ -357,7 +359,7 @@ std::string exclusionText(const Exclusion& x) {
   return s + ": " + x.reason;
 }
 
-std::string evaluationText(const Evaluation& e) {
+std::string evaluationText(const Evaluation& e, const Supplements& s) {
   std::string out;
   heading(out, e, "Precision statistics (ISO 5725-2, from the results as written)");
   for (const MaterialEvaluation& m : e.materials) {
@@ -382,10 +384,10 @@ std::string evaluationText(const Evaluation& e) {
     out += "\n";
     cellLines(out, e, m);
   }
-  return out;
+  return out + supplementText(e, s);
 }
 
-std::string screeningText(const Evaluation& e) {
+std::string screeningText(const Evaluation& e, const Supplements& s) {
   std::string out;
   heading(out, e,
           "Outlier screening (ISO 5725-2: Cochran, then Grubbs; 5 % straggler, 1 % outlier)");
@@ -411,21 +413,23 @@ std::string screeningText(const Evaluation& e) {
     out += "\n";
     cellLines(out, e, m);
   }
-  return out;
+  return s.robust ? out + robustText(e) : out;
 }
 
 namespace {
 
-XlsxSheet evaluationSheet(const Evaluation& e) {
+XlsxSheet evaluationSheet(const Evaluation& e, const Supplements& s) {
   XlsxSheet t;
   t.header = {"material"};
   t.header.insert(t.header.end(), kCellColumns.begin(), kCellColumns.end());
   const std::vector<std::string> mat = materialColumns(e);
   t.header.insert(t.header.end(), mat.begin(), mat.end());
+  supplementColumns(t.header, s);
   std::string out;
   for (const MaterialEvaluation& m : e.materials) {
     std::vector<XlsxCell> matRow;
     materialFields(matRow, e, m);
+    supplementFields(matRow, m, s);
     for (const Cell& c : m.cells) {
       std::vector<XlsxCell> row = {matCode(e, m)};
       cellFields(row, e, m, c);
@@ -455,7 +459,8 @@ XlsxSheet screeningSheet(const Evaluation& e) {
 }
 
 // The sheets of several analytes as one, an analyte column first where a table has one.
-XlsxSheet joined(const std::vector<Evaluation>& es, XlsxSheet (*sheet)(const Evaluation&)) {
+XlsxSheet joined(const std::vector<Evaluation>& es,
+                 const std::function<XlsxSheet(const Evaluation&)>& sheet) {
   bool analytes = false;
   for (const Evaluation& e : es) analytes = analytes || !e.table->analyte.empty();
   XlsxSheet all;
@@ -471,7 +476,8 @@ XlsxSheet joined(const std::vector<Evaluation>& es, XlsxSheet (*sheet)(const Eva
   return all;
 }
 
-std::string joinedText(const std::vector<Evaluation>& es, std::string (*text)(const Evaluation&)) {
+std::string joinedText(const std::vector<Evaluation>& es,
+                       const std::function<std::string(const Evaluation&)>& text) {
   std::string out;
   for (size_t i = 0; i < es.size(); ++i) out += (i ? "\n" : "") + text(es[i]);
   return out;
@@ -479,26 +485,28 @@ std::string joinedText(const std::vector<Evaluation>& es, std::string (*text)(co
 
 }  // namespace
 
-std::string evaluationCsv(const Evaluation& e) { return csvOf(evaluationSheet(e)); }
+std::string evaluationCsv(const Evaluation& e, const Supplements& s) {
+  return csvOf(evaluationSheet(e, s));
+}
 std::string screeningCsv(const Evaluation& e) { return csvOf(screeningSheet(e)); }
 
-std::string evaluationsText(const std::vector<Evaluation>& es) {
-  return joinedText(es, evaluationText);
+std::string evaluationsText(const std::vector<Evaluation>& es, const Supplements& s) {
+  return joinedText(es, [&](const Evaluation& e) { return evaluationText(e, s); });
 }
-std::string screeningsText(const std::vector<Evaluation>& es) {
-  return joinedText(es, screeningText);
+std::string screeningsText(const std::vector<Evaluation>& es, const Supplements& s) {
+  return joinedText(es, [&](const Evaluation& e) { return screeningText(e, s); });
 }
-std::string evaluationsCsv(const std::vector<Evaluation>& es) {
-  return csvOf(joined(es, evaluationSheet));
+std::string evaluationsCsv(const std::vector<Evaluation>& es, const Supplements& s) {
+  return csvOf(joined(es, [&](const Evaluation& e) { return evaluationSheet(e, s); }));
 }
 std::string screeningsCsv(const std::vector<Evaluation>& es) {
   return csvOf(joined(es, screeningSheet));
 }
-std::string evaluationsJson(const std::vector<Evaluation>& es) {
-  if (es.size() == 1) return evaluationJson(es[0]);
+std::string evaluationsJson(const std::vector<Evaluation>& es, const Supplements& s) {
+  if (es.size() == 1) return evaluationJson(es[0], s);
   std::string out = "{\"analytes\":[";
   for (size_t i = 0; i < es.size(); ++i) {
-    std::string one = evaluationJson(es[i]);
+    std::string one = evaluationJson(es[i], s);
     one.pop_back();  // its line end
     out += (i ? "," : "") + one;
   }
@@ -531,7 +539,7 @@ XlsxSheet summarySheet(const Evaluation& e) {
   return t;
 }
 
-std::string evaluationJson(const Evaluation& e) {
+std::string evaluationJson(const Evaluation& e, const Supplements& s) {
   Json j;
   j.open('{');
   j.text("title", e.table->title);
@@ -591,6 +599,7 @@ std::string evaluationJson(const Evaluation& e) {
     j.num("k_critical_2", m.kCritical2);
     j.integer("replicates_used", m.replicatesUsed);
     jsonIndices(j, "exclusions", m.exclusions);
+    j.out += supplementJson(m, s);
     j.key("screening");
     j.open('{');
     for (int i = 0; i < 5; ++i) {

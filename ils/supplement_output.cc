@@ -1,5 +1,6 @@
 #include "ils/supplement_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,7 +21,7 @@ bool given(double v) { return !isMissing(v) && std::isfinite(v); }
 std::string figure(double v) {
   if (!given(v)) return "-";
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
+  std::snprintf(buf, sizeof buf, "%.8g", v);  // as the classical figures are printed
   return buf;
 }
 
@@ -40,7 +41,30 @@ std::string code(const precision::Evaluation& e, const MaterialEvaluation& m) {
   return utf8Text(e.table->materials[m.material]);
 }
 
+// Columns a UTF-8 text takes (one per character).
+size_t utf8Width(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 XlsxCell number(double v) { return given(v) ? XlsxCell(v) : XlsxCell(); }
+
+// The width of the material column: the longest code, at most 20 (a longer code stands on
+// a line of its own above its figures).
+size_t codeWidth(const precision::Evaluation& e) {
+  size_t w = 8;
+  for (const MaterialEvaluation& m : e.materials) w = std::max(w, utf8Width(code(e, m)));
+  return std::min<size_t>(w, 20) + 3;
+}
+
+// "  CODE" padded to the column, or the code on its own line and the column blank.
+std::string codeCell(const precision::Evaluation& e, const MaterialEvaluation& m, size_t width) {
+  const std::string c = code(e, m);
+  const size_t w = utf8Width(c);
+  if (w + 3 <= width) return "  " + c + std::string(width - 2 - w, ' ');
+  return "  " + c + "\n" + std::string(width, ' ');
+}
 
 std::string intervalText(const Interval& i) {
   if (!i.evaluated) return "- (" + i.note + ")";
@@ -84,55 +108,61 @@ const char* const kIntervalMethods =
     "s(r): chi-square with the pooled degrees of freedom; s(R): Graybill and Wang's modified "
     "large-sample interval";
 
+std::string robustText(const precision::Evaluation& e) {
+  std::string out;
+  out += "\nRobust figures (ISO 5725-5: Algorithm A on the cell means, Algorithm S on the\n"
+         "cell standard deviations; outliers are pulled in, none needs excluding)\n";
+  for (const MaterialEvaluation& m : e.materials) {
+    const RobustPrecision r = precision::robustOf(m);
+    out += "  Material " + code(e, m);
+    if (!r.evaluated) {
+      out += ": not given (" + r.note + ")\n";
+      continue;
+    }
+    const int df = static_cast<int>(r.sds.df);
+    out += ": " + std::to_string(r.p) + " laboratories, Algorithm S for " + std::to_string(df) +
+           (df == 1 ? " degree" : " degrees") + " of freedom\n";
+    out += "          " + pad("classical", 16, true) + pad("robust", 16, true) +
+           pad("difference", 14, true) + "\n";
+    const struct {
+      const char* name;
+      double classical, robust;
+    } rows[] = {{"mean", m.mean, r.mean}, {"s(r)", m.sr, r.sr}, {"s(L)", m.sL, r.sL},
+                {"s(R)", m.sR, r.sR}};
+    for (const auto& row : rows) {
+      out += "    " + pad(row.name, 6) + pad(figure(row.classical), 16, true) +
+             pad(figure(row.robust), 16, true) +
+             pad(signedPercent(precision::percentDifference(row.robust, row.classical)), 14,
+                 true) +
+             "\n";
+    }
+  }
+  return out;
+}
+
 std::string supplementText(const precision::Evaluation& e, const Supplements& s) {
   std::string out =
       "\n95 % confidence intervals; s(r): chi-square with the pooled degrees of freedom;\n"
       "s(R): Graybill and Wang's modified large-sample interval\n";
+  const size_t width = codeWidth(e);
   for (const MaterialEvaluation& m : e.materials) {
-    out += "  " + pad(code(e, m), 12) + " s(r) " + pad(figure(m.sr), 10) + " " +
+    out += codeCell(e, m, width) + "s(r) " + pad(figure(m.sr), 14) +
            intervalText(precision::srIntervalOf(m)) + "\n";
-    out += "  " + pad("", 12) + " s(R) " + pad(figure(m.sR), 10) + " " +
+    out += std::string(width, ' ') + "s(R) " + pad(figure(m.sR), 14) +
            intervalText(precision::sRIntervalOf(m)) + "\n";
   }
-  if (s.robust) {
-    out += "\nRobust figures (ISO 5725-5: Algorithm A on the cell means, Algorithm S on the\n"
-           "cell standard deviations; outliers are pulled in, none needs excluding)\n";
-    for (const MaterialEvaluation& m : e.materials) {
-      const RobustPrecision r = precision::robustOf(m);
-      out += "  Material " + code(e, m);
-      if (!r.evaluated) {
-        out += ": not given (" + r.note + ")\n";
-        continue;
-      }
-      out += ": " + std::to_string(r.p) + " laboratories, Algorithm S for " +
-             std::to_string(static_cast<int>(r.sds.df)) + " degrees of freedom\n";
-      out += "          " + pad("classical", 14, true) + pad("robust", 14, true) +
-             pad("difference", 14, true) + "\n";
-      const struct {
-        const char* name;
-        double classical, robust;
-      } rows[] = {{"mean", m.mean, r.mean}, {"s(r)", m.sr, r.sr}, {"s(L)", m.sL, r.sL},
-                  {"s(R)", m.sR, r.sR}};
-      for (const auto& row : rows) {
-        out += "    " + pad(row.name, 6) + pad(figure(row.classical), 14, true) +
-               pad(figure(row.robust), 14, true) +
-               pad(signedPercent(precision::percentDifference(row.robust, row.classical)), 14,
-                   true) +
-               "\n";
-      }
-    }
-  }
+  if (s.robust) out += robustText(e);
   out += "\n";
   if (!s.massFactor) {
     out += std::string(kNoUnitNote) + ".\n";
     return out;
   }
   out += "HorRat (results in " + s.unit + "; PRSD(R): Horwitz with Thompson's limits)\n";
-  out += "  " + pad("Material", 12) + pad("mass fraction", 15, true) + pad("RSD(R) %", 11, true) +
-         pad("PRSD(R) %", 11, true) + pad("HorRat", 9, true) + "\n";
+  out += pad("  Material", width) + pad("mass fraction", 13, true) + pad("RSD(R) %", 10, true) +
+         pad("PRSD(R) %", 11, true) + pad("HorRat", 8, true) + "\n";
   for (const MaterialEvaluation& m : e.materials) {
     const precision::HorRat h = precision::horratOf(m, *s.massFactor);
-    std::string line = "  " + pad(code(e, m), 12);
+    std::string line = codeCell(e, m, width);
     if (!h.evaluated) {
       out += line + "  not given (" + h.note + ")\n";
       continue;
@@ -142,7 +172,7 @@ std::string supplementText(const precision::Evaluation& e, const Supplements& s)
     std::snprintf(rsd, sizeof rsd, "%.2f", m.rsdR);
     std::snprintf(prsd, sizeof prsd, "%.2f", h.prsdR);
     std::snprintf(hr, sizeof hr, "%.2f", h.value);
-    line += pad(mf, 15, true) + pad(rsd, 11, true) + pad(prsd, 11, true) + pad(hr, 9, true);
+    line += pad(mf, 13, true) + pad(rsd, 10, true) + pad(prsd, 11, true) + pad(hr, 8, true);
     if (h.flagged) line += "  outside 0.5 to 2";
     out += line + "\n";
   }

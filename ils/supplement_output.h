@@ -19,6 +19,8 @@ extern const char* const kIntervalMethods;
 // The text blocks after the classical figures of `e`: intervals, then the robust figures and
 // HorRat as `s` asks.
 std::string supplementText(const precision::Evaluation& e, const Supplements& s);
+// The robust figures' block alone.
+std::string robustText(const precision::Evaluation& e);
 
 // Extra columns of each material row: s_r_lower, s_r_upper, s_R_lower, s_R_upper; with
 // --robust robust_mean, robust_s_r, robust_s_L, robust_s_R and their differences
