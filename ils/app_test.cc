@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ils/test_study.h"
+#include "study/study_files.h"
 
 namespace ils::cli {
 namespace {
@@ -57,6 +58,32 @@ TEST(IlsApp, ManualPageDescribesEveryCommand) {
     EXPECT_NE(man.find("\n.B ils " + c + "\n"), std::string::npos) << c << ": not in the synopsis";
     EXPECT_NE(man.find("\n.TP\n.B " + c + "\n"), std::string::npos) << c << ": not described";
   }
+}
+
+// Escape sequences in a study's texts or in the input reach no terminal raw: not in the text
+// of stats and outliers, not in an error message.
+TEST(IlsApp, ControlCharactersInInputAreShownNotSent) {
+  MemFileSystem files;
+  Study s = referenceStudy("S");
+  s.studyTitle = "\x1b]0;owned\x07T\x1b[2J";
+  s.labName(1) = "L\x1b[2J";
+  files.put(s.admFile, admBytes(s));
+  files.put(s.dtaFile, dtaBytes(s));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"stats", "S"}, {"outliers", "S"}, {"bogus\x1b[2J"},
+        {"import", "n\x1b]0;x\x07.csv"}, {"stats", "S\x1b[2J"}}) {
+    const IlsRun r = runArgs(files, args);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args[0];
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << args[0];
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << args[0];
+    EXPECT_NE((r.out + r.err).find("\\x1b"), std::string::npos) << args[0] << ": " << r.err;
+  }
+}
+
+TEST(IlsApp, UnknownCommandSaysWhereTheListIs) {
+  const IlsRun r = runArgs({"bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "ils: unknown command 'bogus'; ils --help lists the commands\n");
 }
 
 }  // namespace

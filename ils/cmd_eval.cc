@@ -7,7 +7,6 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "eval/dtm_file.h"
@@ -17,6 +16,7 @@
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_output.h"
 #include "ils/iso_relationships.h"
+#include "ils/json_text.h"
 #include "ils/results_input.h"
 #include "ils/study_input.h"
 #include "ils/table_input.h"
@@ -41,11 +41,16 @@ bool hasExclusions(const EvaluationRequest& r) {
 // Whether `input` names a study whose results are stored (a .DTA file beside its .ADM).
 bool studyHasResults(CommandIo& io, const std::string& input) {
   Study s;
-  return loadStudyFiles(io.files, input, s).ok() && s.dataEntered;
+  return loadStudyFiles(io.files, input, s, &io.err).ok() && s.dataEntered;
 }
 
-// The EVAL data of `input` and the lines that say where its figures came from.
-Status evalData(const EvalOptions& o, CommandIo& io, EvalData& d, std::string& origin) {
+// Where the figures came from, for the outputs: lines after the text, members of the JSON.
+struct Origin {
+  std::string text, json;
+};
+
+// The EVAL data of `input` and where its figures came from.
+Status evalData(const EvalOptions& o, CommandIo& io, EvalData& d, Origin& origin) {
   const std::string ext = inputExtension(o.input);
   const bool fromResults = isTablePath(o.input) || ((ext.empty() || ext == ".ADM" || ext == ".DTA") &&
                                              studyHasResults(io, o.input));
@@ -63,12 +68,26 @@ Status evalData(const EvalOptions& o, CommandIo& io, EvalData& d, std::string& o
   auto data = evalDataOf(e);
   if (!data) return data.status();
   d = std::move(*data);
-  origin = "Means, s(R) and s(r) (as the minimum SD) evaluated from " + e.table->source;
-  if (!e.options.exclusions.empty()) {
-    origin += "; exclusions:";
-    for (size_t i = 0; i < e.options.exclusions.size(); ++i)
-      origin += "\n  [" + std::to_string(i + 1) + "] " + exclusionText(e.options.exclusions[i]);
+  origin.text = "Means, s(R) and s(r) (as the minimum SD) evaluated from " + e.table->source;
+  origin.json = "\"source\":";
+  appendJsonText(origin.json, e.table->source);
+  origin.json += ",\"exclusions\":[";
+  if (!e.options.exclusions.empty()) origin.text += "; exclusions:";
+  for (size_t i = 0; i < e.options.exclusions.size(); ++i) {
+    const precision::Exclusion& x = e.options.exclusions[i];
+    origin.text += "\n  [" + std::to_string(i + 1) + "] " + exclusionText(x);
+    origin.json += (i ? ",{\"number\":" : "{\"number\":") + std::to_string(i + 1) + ",\"laboratory\":";
+    appendJsonText(origin.json, x.laboratory);
+    for (const auto& [key, value] : {std::pair{"material", &x.material}, {"replicate", &x.replicate}}) {
+      origin.json += std::string(",\"") + key + "\":";
+      if (value->empty()) origin.json += "null";
+      else appendJsonText(origin.json, *value);
+    }
+    origin.json += ",\"reason\":";
+    appendJsonText(origin.json, x.reason);
+    origin.json += '}';
   }
+  origin.json += ']';
   return Status::success();
 }
 
@@ -91,7 +110,7 @@ void runEval(const EvalOptions& o, CommandIo& io) {
     storeFile = *name;
   }
   EvalData d;
-  std::string origin;
+  Origin origin;
   if (Status st = evalData(o, io, d, origin); !st) {
     io.fail(st);
     return;
@@ -109,22 +128,16 @@ void runEval(const EvalOptions& o, CommandIo& io) {
   calculateAllModels(d);
   // ISO 5725-2's relationships beside the three models; s(min) is s(r) where the figures
   // were evaluated from the results.
-  const std::string minLabel = origin.empty() ? "s(min)" : "s(r)";
+  const std::string minLabel = origin.text.empty() ? "s(min)" : "s(r)";
   const auto repro = evalLevelPoints(d, true), minimum = evalLevelPoints(d, false);
   if (o.format == "json") {
-    std::ostringstream models;
-    writeEvalJson(models, d);
-    std::string j = models.str();
-    const size_t end = j.rfind('}');
-    if (end != std::string::npos) {
-      std::string iso = ",\"iso_relationships\":{\"s_R\":" + isoRelationshipsJson(repro);
-      if (d.hasMinSD) {
-        iso += std::string(",\"") + (origin.empty() ? "s_min" : "s_r") +
-               "\":" + isoRelationshipsJson(minimum);
-      }
-      j.insert(end, iso + "}");
+    std::string members = origin.json.empty() ? "" : origin.json + ",";
+    members += "\"iso_relationships\":{\"s_R\":" + isoRelationshipsJson(repro);
+    if (d.hasMinSD) {
+      members += std::string(",\"") + (origin.text.empty() ? "s_min" : "s_r") +
+                 "\":" + isoRelationshipsJson(minimum);
     }
-    io.out << j;
+    writeEvalJson(io.out, d, members + "}");
   } else {
     if (!writeEvalText(io.out, d, reportDate())) {
       io.fail("could not write the model results to standard output");
@@ -132,7 +145,7 @@ void runEval(const EvalOptions& o, CommandIo& io) {
     }
     io.out << "\n" << isoRelationshipsText("s(R)", repro);
     if (d.hasMinSD) io.out << "\n" << isoRelationshipsText(minLabel, minimum);
-    if (!origin.empty()) io.out << "\n" << origin << "\n";
+    if (!origin.text.empty()) io.out << "\n" << origin.text << "\n";
   }
   io.out.flush();
   if (!io.out) io.fail("could not write the model results to standard output");

@@ -247,6 +247,86 @@ TEST(IlsEvaluation, EvalFitsTheModelsToTheEvaluationAndStoresTheData) {
        "ils: --store wax.txt: EVAL data are stored as FILE.DTM\n"},
   });
   EXPECT_EQ(runArgs(files, {"eval", "STUDY1", "--store", "WAX", "--force"}).status, 0);
+  // With exclusions: each said after the printout and in the JSON, with the source.
+  const IlsRun text = runArgs(files, {"eval", "STUDY1", "--exclude", "Foxtrot=late",
+                                      "--exclude", "beta lab/Grease=spilt"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("evaluated from STUDY1.DTA; exclusions:\n  [1] laboratory 'Foxtrot': "
+                          "late\n  [2] laboratory 'beta lab', material 'Grease': spilt\n"),
+            std::string::npos)
+      << text.out;
+  const IlsRun json = runArgs(files, {"eval", "STUDY1", "--format", "json", "--exclude",
+                                      "Foxtrot=late"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find(",\"source\":\"STUDY1.DTA\",\"exclusions\":[{\"number\":1,"
+                          "\"laboratory\":\"Foxtrot\",\"material\":null,\"replicate\":null,"
+                          "\"reason\":\"late\"}]}\n"),
+            std::string::npos)
+      << json.out.substr(json.out.size() - 300);
+}
+
+TEST(IlsEvaluation, TablesOfSeveralAnalytesAndWithDuplicates) {
+  MemFileSystem files;
+  std::string csv = "lab,material,replicate,analyte,value\n";
+  for (int l = 1; l <= 4; ++l)
+    for (int k = 1; k <= 2; ++k)
+      for (const char* a : {"Cu", "Zn"})
+        csv += "L" + std::to_string(l) + ",A," + std::to_string(k) + "," + a + "," +
+               std::to_string(10 * l + k + (a[0] == 'Z' ? 100 : 0)) + "\n";
+  files.put("two.csv", csv);
+  const IlsRun text = runArgs(files, {"stats", "two.csv"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Analyte: Cu"), std::string::npos);
+  EXPECT_NE(text.out.find("Analyte: Zn"), std::string::npos);
+  const Csv c = csvOf(runArgs(files, {"stats", "two.csv", "--format", "csv"}).out);
+  ASSERT_EQ(c.rows.size(), 8u);
+  EXPECT_EQ(c.header[0], "analyte");
+  EXPECT_EQ(c.at(0, "analyte"), "Cu");
+  EXPECT_EQ(c.at(4, "analyte"), "Zn");
+  EXPECT_EQ(std::stod(c.at(4, "mean")) - std::stod(c.at(0, "mean")), 100);
+  const std::string json = runArgs(files, {"stats", "two.csv", "--format", "json"}).out;
+  EXPECT_EQ(json.rfind("{\"analytes\":[{\"title\":", 0), 0u) << json.substr(0, 100);
+  EXPECT_NE(json.find("\"analyte\":\"Zn\""), std::string::npos);
+
+  // Duplicates 1 and 2 of each replicate: a Plan B table. s_r from the duplicates' differences
+  // (all 2 here): sqrt(sum d^2 / (2 pairs)) = sqrt(2).
+  std::string dups = "lab,material,replicate,duplicate,value\n";
+  for (int l = 1; l <= 3; ++l)
+    for (int k = 1; k <= 2; ++k)
+      for (int d = 1; d <= 2; ++d)
+        dups += "L" + std::to_string(l) + ",A," + std::to_string(k) + "," + std::to_string(d) +
+                "," + std::to_string(10 * l + 3 * k + 2 * d) + "\n";
+  files.put("dups.csv", dups);
+  const IlsRun planB = runArgs(files, {"stats", "dups.csv", "--format", "json"});
+  ASSERT_EQ(planB.status, 0) << planB.err;
+  EXPECT_NE(planB.out.find("\"duplicates\":\"plan-b\""), std::string::npos);
+  EXPECT_NEAR(std::stod(jsonNumber(planB.out, "s_r")), std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(std::stod(jsonNumber(planB.out, "s_duplicates")), std::sqrt(2.0), 1e-12);
+}
+
+// After a Grubbs outlier at one end the other end is tested without it, and the double test
+// is not applied: each output shows both.
+TEST(IlsEvaluation, TheScreeningShowsEveryTestItMade) {
+  MemFileSystem files;
+  std::string csv = "lab,material,value\n";
+  const double means[] = {10.0, 10.2, 9.9, 10.1, 10.0, 10.1, 14.0};
+  for (int l = 0; l < 7; ++l)
+    for (double d : {-0.05, 0.05})
+      csv += "L" + std::to_string(l + 1) + ",A," + std::to_string(means[l] + d) + "\n";
+  files.put("one.csv", csv);
+  const IlsRun text = runArgs(files, {"outliers", "one.csv"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Grubbs, highest"), std::string::npos);
+  EXPECT_NE(text.out.find("outlier   L7"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Grubbs, lowest, again"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("tested without the outlier 'L7'"), std::string::npos);
+  EXPECT_NE(text.out.find("  Grubbs, two highest   Grubbs' double test not applied: the single"),
+            std::string::npos)
+      << text.out;
+  const std::string csvOut = runArgs(files, {"outliers", "one.csv", "--format", "csv"}).out;
+  EXPECT_NE(csvOut.find("\nA,grubbs_lowest_without,L3,"), std::string::npos) << csvOut;
+  const std::string json = runArgs(files, {"outliers", "one.csv", "--format", "json"}).out;
+  EXPECT_NE(json.find("\"grubbs_lowest_without\":{\"evaluated\":true,"), std::string::npos);
 }
 
 }  // namespace

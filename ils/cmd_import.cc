@@ -17,13 +17,12 @@ namespace ils::cli {
 
 namespace {
 
-// A character of a file name as the programs take it: printable ASCII other than the ones a
-// DOS file name cannot hold. The programs read a typed name in code page 437, so a name with
-// other letters would not match the UTF-8 name on disk.
+// A character of a study name, as the help and the manual give them: an ASCII letter, a digit,
+// _ or -. Every program finds such a name on any disk, and the programs read a typed name in
+// code page 437, so a name with other letters would not match the UTF-8 name on disk.
 bool nameCharacter(unsigned char c) {
-  if (c < 33 || c >= 127) return false;
-  static constexpr std::string_view kRefused = ".\\/:*?\"<>|,;=+[]";
-  return kRefused.find(static_cast<char>(c)) == std::string_view::npos;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
 }
 
 std::string extensionOf(const std::string& path) {
@@ -182,9 +181,10 @@ void addImportCommand(CLI::App& app, CommandIo& io) {
   cmd->add_option("--dir", request->dir, "Directory the study files are written in")
       ->capture_default_str();
   cmd->add_option("--name", request->name,
-                  "Study name, at most 8 characters (default: the file's name)");
+                  "Study name: 1 to 8 ASCII letters, digits, _ or - (default: the file's name "
+                  "up to its first \".\", without other characters, cut to 8)");
   cmd->add_option("--title", request->options.title,
-                  "Title of the study, up to 45 characters (default: the study name)");
+                  "Title of the study, cut to 45 characters (default: the study name)");
   cmd->add_option("--coordinator", request->options.coordinator,
                   "Name and address of the test coordinator");
   cmd->add_flag("--force", request->force, "Replace an existing study of the same name");
@@ -198,6 +198,10 @@ void addImportCommand(CLI::App& app, CommandIo& io) {
     ImportRequest r = *request;
     if (planB->count() > 0) r.options.dupMode = DupMode::PlanB;
     if (dayToDay->count() > 0) r.options.dupMode = DupMode::DayToDay;
+    if (cmd->count("--name") > 0 && r.name.empty()) {
+      io.fail(studyNameProblem(""), kExitBadUsage);  // given, but empty
+      return;
+    }
     if (cmd->count("--title") == 0) {
       r.options.title = r.name.empty() ? defaultStudyName(r.file) : r.name;
     }

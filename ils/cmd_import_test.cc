@@ -218,6 +218,12 @@ TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
       // ilscalc types a file name in code page 437 and would not find a UTF-8 one.
       {"lab,material,rep,value\n" + two, {"--name", "\xC3\x96lwert"}, 2,
        "study name \"\xC3\x96lwert\" holds \"\xC3\x96\"; use letters, digits, _ or -"},
+      // Only what the help names: no other punctuation, no blank, none empty.
+      {"lab,material,rep,value\n" + two, {"--name", "A$B"}, 2,
+       "study name \"A$B\" holds \"$\"; use letters, digits, _ or -"},
+      {"lab,material,rep,value\n" + two, {"--name", "a b"}, 2,
+       "study name \"a b\" holds \" \"; use letters, digits, _ or -"},
+      {"lab,material,rep,value\n" + two, {"--name", ""}, 2, "a study name needs 1 to 8 characters"},
       {"lab,material,rep,value\n" + two, {"--sheet", "Data"}, 2,
        "--sheet names a worksheet of an .xlsx file, not of r.csv"},
       {"lab,material,rep,value\n" + two, {"--title", "\"Quoted\""}, 1,
@@ -352,12 +358,23 @@ TEST(IlsImport, AFailedWritePutsTheEarlierStudyBack) {
   EXPECT_EQ(fresh.paths(), std::vector<std::string>{"s.csv"});
 }
 
+// A title longer than 45 characters is cut there, as the manual says and ILSCALC's entry does.
+TEST(IlsImport, LongTitleIsCutTo45Characters) {
+  MemFileSystem files;
+  files.put("r.csv", "lab,material,value\n1,A,5\n1,A,6\n2,A,5\n2,A,6\n");
+  const std::string title = "Copper in steel, second round of the year 2024 (repeated)";
+  const IlsRun r = runArgs(files, {"import", "r.csv", "--title", "  " + title});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files.read("r.ADM")->substr(0, 48), "\"" + title.substr(0, 45) + "\",");
+}
+
 TEST(IlsImport, DefaultStudyNames) {
   EXPECT_EQ(defaultStudyName("results.csv"), "results");
   EXPECT_EQ(defaultStudyName("/data/round robin 2024.xlsx"), "roundrob");
   EXPECT_EQ(defaultStudyName("a.b.csv"), "a");
   EXPECT_EQ(defaultStudyName("...csv"), "");
   EXPECT_EQ(defaultStudyName("\xC3\x96lwerte 2024.csv"), "lwerte20");  // letters ilscalc can type
+  EXPECT_EQ(defaultStudyName("Cu&Zn(2).csv"), "CuZn2");
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ struct CommandIo {
   FileSystem& files;
   // Whether standard error is a terminal (a progress bar is drawn only then).
   bool errIsTerminal = false;
+  // Standard error itself, for the progress bar's own control characters; `err` passes what
+  // is written through the filter that shows control characters visibly (ils/text_sink.h).
+  std::ostream* terminalErr = nullptr;
   // The status the program exits with once the command has run.
   int status = kExitOk;
 

@@ -151,7 +151,7 @@ Status writeEvalText(std::ostream& out, const EvalData& d, const Date& date) {
                            [&](Printer& pr) { printModelResults(pr, d, date); });
 }
 
-void writeEvalJson(std::ostream& out, const EvalData& d) {
+void writeEvalJson(std::ostream& out, const EvalData& d, std::string_view members) {
   std::string b;
   Json j(b);
   j.open('{');
@@ -220,6 +220,10 @@ void writeEvalJson(std::ostream& out, const EvalData& d) {
   generalFit(j, "R", d, GeneralStat::ReproR);
   if (d.hasMinSD) generalFit(j, "s_min", d, GeneralStat::MinSD);
   j.close('}');
+  if (!members.empty()) {
+    b += ',';
+    b += members;
+  }
   j.close('}');
   b += '\n';
   out << b;

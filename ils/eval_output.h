@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <string_view>
 
 #include "common/platform/date.h"
 #include "common/platform/result.h"
@@ -17,7 +18,8 @@ Status writeEvalText(std::ostream& out, const EvalData& d, const Date& date);
 
 // One JSON object: the title, the materials in ascending order of mean, the constant model
 // (with its regression tests and the cautions as printed), the relative model and the
-// general model's fits; a value the data leave undefined is null.
-void writeEvalJson(std::ostream& out, const EvalData& d);
+// general model's fits; a value the data leave undefined is null. `members`, when given, are
+// further members ("key":value,...) written at the end of the object.
+void writeEvalJson(std::ostream& out, const EvalData& d, std::string_view members = {});
 
 }  // namespace ils::cli

@@ -15,7 +15,7 @@ Status loadResultTables(CommandIo& io, const std::string& input, const Evaluatio
     return Status::success();
   }
   Study s;
-  if (Status st = loadStudyFiles(io.files, input, s); !st) return st;
+  if (Status st = loadStudyFiles(io.files, input, s, &io.err); !st) return st;
   if (!s.dataEntered)
     return Status::failure(s.baseName + ": no results have been stored for this study (" +
                            s.dtaFile + " not found)");

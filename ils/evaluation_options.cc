@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ils/tabular/csv_reader.h"
+#include "precision/form_rounding.h"
 
 namespace ils::cli {
 
@@ -85,6 +86,14 @@ void addEvaluationOptions(CLI::App& cmd, EvaluationRequest& r, bool tables) {
   cmd.add_option("--exclusions", r.exclusionsFile,
                  "FILE.csv with the columns laboratory, material, replicate, reason (an empty "
                  "material or replicate means all): the exclusions the panel decided");
+  cmd.add_option("--method", r.method,
+                 "how s_r, s_L and s_R are estimated: anova (default; ISO 5725-2's formulas) or "
+                 "reml (restricted maximum likelihood, ISO 5725-2 Annex B.2)")
+      ->check(CLI::IsMember({"anova", "reml"}));
+  cmd.add_option("--form-decimals", r.formDecimals,
+                 "round each cell's mean and standard deviation to N decimals, as a study's "
+                 "forms record them, and compute every figure and test from the rounded values")
+      ->check(CLI::Range(0, precision::kMaxFormDecimals));
 }
 
 Result<precision::Exclusion> parseExclusion(const std::string& text) {
@@ -113,6 +122,8 @@ Result<precision::Exclusion> parseExclusion(const std::string& text) {
 Result<precision::EvaluationOptions> evaluationOptions(const EvaluationRequest& r, FileSystem& files) {
   precision::EvaluationOptions o;
   o.critical = r.critical == "iso" ? precision::CriticalSet::kIso : precision::CriticalSet::kPrograms;
+  o.method = r.method == "reml" ? precision::Method::kReml : precision::Method::kAnova;
+  if (r.formDecimals >= 0) o.formDecimals = r.formDecimals;
   for (const std::string& text : r.exclude) {
     auto x = parseExclusion(text);
     if (!x) return x.status();
@@ -124,14 +135,23 @@ Result<precision::EvaluationOptions> evaluationOptions(const EvaluationRequest& 
   return o;
 }
 
+const char* methodName(precision::Method m) {
+  return m == precision::Method::kReml ? "reml" : "anova";
+}
+
+const char* methodText(precision::Method m) {
+  return m == precision::Method::kReml ? "restricted maximum likelihood (ISO 5725-2 B.2)"
+                                       : "analysis of variance (ISO 5725-2 formulas)";
+}
+
 const char* criticalSetName(precision::CriticalSet set) {
   return set == precision::CriticalSet::kIso ? "iso" : "programs";
 }
 
 std::string criticalSetText(precision::CriticalSet set) {
   return set == precision::CriticalSet::kIso
-             ? "h and k: straggler at 5 %, outlier at 1 % (ISO 5725-2)"
-             : "h and k: straggler at 87 % of the 0.5 % value, outlier at it (ILSCALC)";
+             ? "h, k: * at ISO 5725-2's 5 %, ** at its 1 %"
+             : "h, k: * at 87 % of the 0.5 % value, ** at it, as ILSCALC";
 }
 
 }  // namespace ils::cli

@@ -9,6 +9,8 @@
 #include "ils/json_text.h"
 #include "ils/screening_table.h"
 #include "ils/supplement_output.h"
+#include "precision/estimate_uncertainty.h"
+#include "precision/screening.h"
 
 namespace ils::cli {
 
@@ -54,20 +56,29 @@ double deviation(const MaterialEvaluation& m, const Cell& c) {
   return given(c.mean) && given(m.mean) ? c.mean - m.mean : precision::kMissing;
 }
 
-const char* testName(int i) {
-  static const char* const names[] = {"Cochran's C", "Grubbs, highest", "Grubbs, lowest",
-                                      "Grubbs, two highest", "Grubbs, two lowest"};
-  return names[i];
-}
-const char* testKey(int i) {
-  static const char* const keys[] = {"cochran", "grubbs_highest", "grubbs_lowest",
-                                     "grubbs_two_highest", "grubbs_two_lowest"};
-  return keys[i];
-}
-const TestOutcome& testOf(const precision::Screening& s, int i) {
-  const TestOutcome* const tests[] = {&s.cochran, &s.grubbsHigh, &s.grubbsLow, &s.doubleHigh,
-                                      &s.doubleLow};
-  return *tests[i];
+// The tests of a material's screening in the order they were made: Cochran and its repeats
+// without the outliers found, Grubbs' single tests and the other end tested without an
+// outlier, then the double tests.
+struct NamedOutcome {
+  std::string name, key;
+  const TestOutcome* test;
+};
+
+std::vector<NamedOutcome> testsOf(const precision::Screening& s) {
+  std::vector<NamedOutcome> t = {{"Cochran's C", "cochran", &s.cochran}};
+  for (size_t i = 0; i < s.cochranRepeats.size(); ++i)
+    t.push_back({"Cochran's C, again", "cochran_repeat_" + std::to_string(i + 1),
+                 &s.cochranRepeats[i]});
+  t.push_back({"Grubbs, highest", "grubbs_highest", &s.grubbsHigh});
+  t.push_back({"Grubbs, lowest", "grubbs_lowest", &s.grubbsLow});
+  // The other end is tested only after an outlier at one end.
+  if (s.grubbsHighWithout.evaluated || !s.grubbsHighWithout.note.empty())
+    t.push_back({"Grubbs, highest, again", "grubbs_highest_without", &s.grubbsHighWithout});
+  if (s.grubbsLowWithout.evaluated || !s.grubbsLowWithout.note.empty())
+    t.push_back({"Grubbs, lowest, again", "grubbs_lowest_without", &s.grubbsLowWithout});
+  t.push_back({"Grubbs, two highest", "grubbs_two_highest", &s.doubleHigh});
+  t.push_back({"Grubbs, two lowest", "grubbs_two_lowest", &s.doubleLow});
+  return t;
 }
 
 std::string labsText(const Evaluation& e, const std::vector<uint32_t>& labs) {
@@ -104,7 +115,15 @@ std::string figure(double v) {
   return buf;
 }
 
-// A figure with fixed decimals (h, k, the tests), never "-0.000".
+// A test's statistic or critical value: four significant digits.
+std::string testFigure(double v) {
+  if (!given(v)) return "-";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.4g", v);
+  return buf;
+}
+
+// A figure with fixed decimals (h, k and their critical values), never "-0.000".
 std::string fixed(double v, int decimals) {
   if (!given(v)) return "-";
   char buf[64];
@@ -122,12 +141,18 @@ void addWrapped(std::string& out, const std::string& line) {
 
 void heading(std::string& out, const Evaluation& e, const char* what) {
   out += std::string(what) + "\n";
-  if (!e.table->title.empty()) addWrapped(out, "Title: " + e.table->title);
+  if (!e.table->title.empty() && e.table->title != e.table->source)
+    addWrapped(out, "Title: " + e.table->title);
   addWrapped(out, "Source: " + e.table->source +
                       (e.table->analyte.empty() ? "" : "   Analyte: " + e.table->analyte));
   out += std::string("Duplicates: ") + duplicatesName(e.table->duplicates) + "\n";
   addWrapped(out, std::string("Critical values: ") + criticalSetName(e.options.critical) + " (" +
                       criticalSetText(e.options.critical) + ")");
+  addWrapped(out, std::string("Estimation: ") + methodText(e.options.method) +
+                      (e.options.formDecimals
+                           ? "; cell means and SDs rounded to " + std::to_string(*e.options.formDecimals) +
+                                 " decimals, as the forms record them"
+                           : ""));
   out += "Marks: * straggler, ** outlier; - the data give no value\n";
   if (e.options.exclusions.empty()) {
     out += "Exclusions: none\n";
@@ -290,7 +315,8 @@ std::vector<std::string> materialColumns(const Evaluation& e) {
   if (e.table->duplicates != precision::Duplicates::kNone)
     h.insert(h.end(), {"s_within", "s_duplicates", "s_material", "F_mat", "F_df1", "F_df2"});
   h.insert(h.end(), {"critical", "h_critical_1", "h_critical_2", "k_critical_1",
-                     "k_critical_2", "material_exclusions"});
+                     "k_critical_2", "material_exclusions", "method", "form_decimals", "mean_se",
+                     "A_r", "A_R"});
   return h;
 }
 
@@ -309,6 +335,10 @@ void materialFields(std::vector<XlsxCell>& row, const Evaluation& e, const Mater
   for (double v : {m.hCritical1, m.hCritical2, m.kCritical1, m.kCritical2})
     row.push_back(numberCell(v));
   row.emplace_back(exclusionsText(e, m.exclusions));
+  row.emplace_back(std::string(methodName(e.options.method)));
+  row.push_back(e.options.formDecimals ? XlsxCell{static_cast<double>(*e.options.formDecimals)}
+                                       : XlsxCell{});
+  for (double v : {m.meanSe, m.ar, m.aR}) row.push_back(numberCell(v));
 }
 
 const std::vector<std::string> kCellColumns = {"laboratory", "n",      "cell_mean", "cell_s",
@@ -372,6 +402,8 @@ std::string evaluationText(const Evaluation& e, const Supplements& s) {
     addWrapped(out, "  s(L) = " + figure(m.sL));
     addWrapped(out, "  s(R) = " + padRight(figure(m.sR), 15) + " R = " + padRight(figure(m.R), 15) +
                         " RSD(R) = " + percentText(m.rsdR));
+    if (given(m.meanSe)) addWrapped(out, "  standard error of the mean = " + figure(m.meanSe));
+    addWrapped(out, "  A(r) = " + padRight(fixed(m.ar, 3), 15) + " A(R) = " + fixed(m.aR, 3));
     if (m.hasDuplicates && e.table->duplicates == precision::Duplicates::kPlanB) {
       addWrapped(out, "  Plan B: s(r) from the duplicates; s(mat) = " + figure(m.sMaterial) +
                           "   F(mat) = " + figure(m.fMat) + " on " + std::to_string(m.fDf1) +
@@ -384,6 +416,8 @@ std::string evaluationText(const Evaluation& e, const Supplements& s) {
     out += "\n";
     cellLines(out, e, m);
   }
+  out += "\n";
+  addWrapped(out, precision::kEstimateUncertaintyNote);
   return out + supplementText(e, s);
 }
 
@@ -395,20 +429,22 @@ std::string screeningText(const Evaluation& e, const Supplements& s) {
     materialHeading(out, e, m);
     addWrapped(out, "  laboratories p = " + std::to_string(m.p) +
                         (m.replicatesUsed > 0 ? "   n = " + std::to_string(m.replicatesUsed) : ""));
-    out += "  " + padRight("Test", 20) + padLeft("statistic", 10) + padLeft("5 %", 9) +
-           padLeft("1 %", 9) + "  " + padRight("verdict", 10) + "laboratories\n";
-    for (int i = 0; i < 5; ++i) {
-      const TestOutcome& t = testOf(m.screening, i);
+    out += "  " + padRight("Test", 22) + padLeft("statistic", 10) + padLeft("5 %", 10) +
+           padLeft("1 %", 10) + "  " + padRight("verdict", 10) + "laboratories\n";
+    for (const NamedOutcome& named : testsOf(m.screening)) {
+      const TestOutcome& t = *named.test;
       if (!t.evaluated) {
-        addWrapped(out, "  " + padRight(testName(i), 20) + "not applied: " + t.note);
+        addWrapped(out, "  " + padRight(named.name, 22) + t.note);
         continue;
       }
-      std::string line = "  " + padRight(testName(i), 20) + padLeft(fixed(t.statistic, 4), 10) +
-                         padLeft(fixed(t.critical5, 4), 9) + padLeft(fixed(t.critical1, 4), 9) +
+      std::string line = "  " + padRight(named.name, 22) + padLeft(testFigure(t.statistic), 10) +
+                         padLeft(testFigure(t.critical5), 10) + padLeft(testFigure(t.critical1), 10) +
                          "  " + padRight(verdictName(t.verdict), 10) + labsText(e, t.laboratories);
       addWrapped(out, line);
       if (!t.note.empty()) addWrapped(out, "    note: " + t.note);
     }
+    const std::string kept = precision::outliersKeptNote(m.screening, e.table->laboratories);
+    if (!kept.empty()) addWrapped(out, "  " + kept);
     criticalLine(out, m);
     out += "\n";
     cellLines(out, e, m);
@@ -445,9 +481,9 @@ XlsxSheet screeningSheet(const Evaluation& e) {
   t.header = {"material", "test", "laboratories", "statistic", "critical_5", "critical_1",
               "verdict", "note", "critical", "material_exclusions"};
   for (const MaterialEvaluation& m : e.materials)
-    for (int i = 0; i < 5; ++i) {
-      const TestOutcome& x = testOf(m.screening, i);
-      t.rows.push_back({matCode(e, m), std::string(testKey(i)), labsText(e, x.laboratories),
+    for (const NamedOutcome& named : testsOf(m.screening)) {
+      const TestOutcome& x = *named.test;
+      t.rows.push_back({matCode(e, m), named.key, labsText(e, x.laboratories),
                         x.evaluated ? numberCell(x.statistic) : XlsxCell{},
                         x.evaluated ? numberCell(x.critical5) : XlsxCell{},
                         x.evaluated ? numberCell(x.critical1) : XlsxCell{},
@@ -551,7 +587,9 @@ std::string evaluationJson(const Evaluation& e, const Supplements& s) {
   j.text("set", criticalSetName(e.options.critical));
   j.text("description", criticalSetText(e.options.critical));
   j.close('}');
-  j.text("method", "anova");
+  j.text("method", methodName(e.options.method));
+  j.num("form_decimals", e.options.formDecimals ? static_cast<double>(*e.options.formDecimals)
+                                                 : precision::kMissing);
   j.key("exclusions");
   j.open('[');
   for (size_t i = 0; i < e.options.exclusions.size(); ++i) {
@@ -583,6 +621,9 @@ std::string evaluationJson(const Evaluation& e, const Supplements& s) {
     j.num("s_d", m.sd);
     j.num("n_bar", m.nBar);
     j.num("s_r_df", m.p > 0 ? m.srDf : precision::kMissing);
+    j.num("mean_se", m.meanSe);
+    j.num("A_r", m.ar);
+    j.num("A_R", m.aR);
     if (m.hasDuplicates || e.table->duplicates != precision::Duplicates::kNone) {
       j.num("s_within", m.sWithin);
       j.num("s_duplicates", m.sDuplicates);
@@ -602,10 +643,22 @@ std::string evaluationJson(const Evaluation& e, const Supplements& s) {
     j.out += supplementJson(m, s);
     j.key("screening");
     j.open('{');
-    for (int i = 0; i < 5; ++i) {
-      j.key(testKey(i));
-      jsonTest(j, e, testOf(m.screening, i));
+    const precision::Screening& sc = m.screening;
+    j.key("cochran");
+    jsonTest(j, e, sc.cochran);
+    j.key("cochran_repeats");
+    j.open('[');
+    for (const TestOutcome& t : sc.cochranRepeats) jsonTest(j, e, t);
+    j.close(']');
+    for (const auto& [key, test] :
+         {std::pair{"grubbs_highest", &sc.grubbsHigh}, {"grubbs_lowest", &sc.grubbsLow},
+          {"grubbs_highest_without", &sc.grubbsHighWithout},
+          {"grubbs_lowest_without", &sc.grubbsLowWithout},
+          {"grubbs_two_highest", &sc.doubleHigh}, {"grubbs_two_lowest", &sc.doubleLow}}) {
+      j.key(key);
+      jsonTest(j, e, *test);
     }
+    j.textOrNull("outliers_kept", precision::outliersKeptNote(sc, e.table->laboratories));
     j.close('}');
     j.key("cells");
     j.open('[');

@@ -19,6 +19,8 @@
 #include "ils/columns.h"
 #include "ils/decimal.h"
 #include "ils/progress.h"
+#include "ils/table_values.h"
+#include "ils/text_sink.h"
 #include "ils/tabular/csv_reader.h"
 #include "study/hk_table.h"
 #include "study/study_files.h"
@@ -63,7 +65,8 @@ inline std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// At most 40 characters of the input, control characters shown (ils/table_values.h).
+std::string quoted(std::string_view s) { return quotedField(s); }
 
 // The rows of one laboratory in one material: how many, and the line of the first (0 for none).
 struct LabRows {
@@ -190,15 +193,12 @@ off_t fileSize(const std::string& path) {
 // one, which reads every row.
 class TableLoader {
  public:
-  TableLoader(const std::string& fileName, const ProgressFn& progress, double size)
-      : origin_{fileName, ""}, progress_(progress), size_(size) {}
+  explicit TableLoader(const std::string& fileName) : origin_{fileName, ""} {}
 
   // The sink of the CSV reader: false, with `refused` set, when the row is refused.
   [[gnu::always_inline]] bool row(const TableRow& row) {
     if (!cols) [[unlikely]]
       return header(row);
-    if ((++rowCount_ & 0xFFFF) == 0) [[unlikely]]
-      showProgress(row);
     const std::string_view* f = row.fields.data();
     if (row.fields.size() != cols->width) return anyRow(row);
     const std::string_view lab = f[labCol_], mat = f[matCol_], val = f[valCol_];
@@ -276,15 +276,7 @@ class TableLoader {
     valCol_ = cols->value;
     hasRep_ = cols->replicate.has_value();
     repCol_ = cols->replicate.value_or(0);
-    if (!row.fields.empty()) base_ = row.fields[0].data();
     return true;
-  }
-
-  // Progress from the position of the row's first field in the mapped file.
-  [[gnu::cold]] [[gnu::noinline]] void showProgress(const TableRow& row) {
-    if (!progress_ || !base_ || size_ <= 0 || row.fields.empty()) return;
-    const char* at = row.fields[0].data();
-    if (at >= base_ && at <= base_ + static_cast<size_t>(size_)) progress_((at - base_) / size_);
   }
 
   // Any row below the header: its fields trimmed, missing ones empty, each refused with its
@@ -353,9 +345,11 @@ class TableLoader {
   // without a replicate column (rep 0) the one after the cell's results so far.
   [[gnu::always_inline]] bool place(std::string_view lab, std::string_view mat, size_t rep,
                                     float value, long line) {
+    const size_t before = labs.size() + mats.size();
     const size_t l = labs.of(lab);
     if (l >= 32767) return refuse(line, "more than 32767 laboratories");
     const size_t m = mats.of(mat);
+    if (labs.size() + mats.size() != before && !checkNewNames(l, m, line)) return false;
     if (m >= static_cast<size_t>(kMaxMaterials)) {
       return refuse(line, "more than " + std::to_string(kMaxMaterials) +
                               " materials (the material letters end there)");
@@ -385,6 +379,24 @@ class TableLoader {
     slot = value;
     ++cell.count;
     maxRep = std::max(maxRep, static_cast<uint32_t>(rep));
+    return true;
+  }
+
+  // A laboratory or material seen for the first time: one with a control character in its
+  // name is refused, as ils import refuses it.
+  [[gnu::cold]] [[gnu::noinline]] bool checkNewNames(size_t l, size_t m, long line) {
+    const auto control = [](const std::string& t) {
+      for (const unsigned char c : t) {
+        if (c < 32 || c == 127) return true;
+      }
+      return false;
+    };
+    if (control(labs.names()[l])) {
+      return refuse(line, "laboratory " + quoted(labs.names()[l]) + " holds a control character");
+    }
+    if (m < mats.size() && control(mats.names()[m])) {
+      return refuse(line, "material " + quoted(mats.names()[m]) + " holds a control character");
+    }
     return true;
   }
 
@@ -435,10 +447,6 @@ class TableLoader {
   }
 
   const TableOrigin origin_;
-  const ProgressFn& progress_;
-  const double size_;
-  const char* base_ = nullptr;
-  long rowCount_ = 0;
   size_t labCol_ = 0, matCol_ = 0, valCol_ = 0, repCol_ = 0;
   bool hasRep_ = false;
   size_t spanned_ = 0;  // slots held over all materials
@@ -513,8 +521,9 @@ Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s,
 Status loadResultsCsv(const std::string& path, const std::string& fileName, Study& s,
                       const ProgressFn& progress) {
   const TableOrigin origin{fileName, ""};
-  TableLoader loader(fileName, progress, static_cast<double>(fileSize(path)));
-  if (Status read = readCsvFile(path, fileName, [&](const TableRow& row) { return loader.row(row); });
+  TableLoader loader(fileName);
+  if (Status read = readCsvFile(
+          path, fileName, [&](const TableRow& row) { return loader.row(row); }, progress);
       !read) {
     return loader.refused.ok() ? read : loader.refused;
   }
@@ -590,7 +599,8 @@ Status loadStudyInput(CommandIo& io, const std::string& arg, Study& s) {
     // A bar for tables that take a while to read.
     constexpr double kLargeBytes = 8 << 20;
     if (io.errIsTerminal && static_cast<double>(fileSize(arg)) >= kLargeBytes) {
-      ProgressBar bar(io.err, "reading " + leaf);
+      ProgressBar bar(io.terminalErr != nullptr ? *io.terminalErr : io.err,
+                      "reading " + visibleControls(leaf));
       Status st = loadResultsCsv(arg, leaf, s, [&](double f) { bar.show(f); });
       bar.finish();
       return st;

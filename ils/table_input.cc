@@ -658,6 +658,13 @@ Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
                                                              const std::string& path,
                                                              const TableOptions& options) {
   const std::string name = leafName(path);
+  // A missing table, or a FIFO, device or directory in its place, is said as such (and never
+  // waited on).
+  const FileKind kind = io.files.kind(path);
+  if (kind == FileKind::kNone) return Status::failure(name + ": no such file");
+  if (const std::string why = notAFileReason(kind); !why.empty()) {
+    return Status::failure(name + ": " + why);
+  }
   const std::optional<std::string> bytes = io.files.read(path);
   if (!bytes) return Status::failure(name + ": cannot be read");
   Result<ReadTables> read =

@@ -372,7 +372,10 @@ TEST(TableInput, ReadThroughTheFileSystem) {
   Result<std::vector<ResultTable>> t = readResultTables(io, "dir/r.csv", {});
   ASSERT_TRUE(t.ok()) << t.message();
   EXPECT_EQ((*t)[0].title, "r.csv");
-  EXPECT_EQ(readResultTables(io, "dir/none.csv", {}).message(), "none.csv: cannot be read");
+  EXPECT_EQ(readResultTables(io, "dir/none.csv", {}).message(), "none.csv: no such file");
+  files.putSpecial("dir/fifo.csv", FileKind::kOther);
+  EXPECT_EQ(readResultTables(io, "dir/fifo.csv", {}).message(),
+            "fifo.csv: is not a regular file (a FIFO, device or socket)");
 }
 
 }  // namespace

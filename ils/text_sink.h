@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,34 @@ class StreamPrinterSink : public PrinterSink {
 // failed.
 Status writeHeadedReport(std::ostream& out, const Date& date, std::string_view title,
                          const std::function<void(Printer&)>& body);
+
+// What every `ils` command writes on its output and standard error passes through this, so no
+// control character from a study or a table reaches a terminal raw: line feeds, tabs and
+// CR LF line ends pass; any other control character (ESC, BEL, a lone CR, DEL) shows as
+// "\x1b", "\x07", "\r", "\x7f", and a C1 control written in UTF-8 (C2 80 to C2 9F) as "\u009b".
+// Other bytes pass as they are.
+class VisibleControlsBuf : public std::streambuf {
+ public:
+  explicit VisibleControlsBuf(std::streambuf* to) : to_(to) {}
+  ~VisibleControlsBuf() override;
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override;
+
+ private:
+  void put(unsigned char c);
+  void emit(std::string_view s);
+  void settle();  // what is held back written out as it stands
+  std::streambuf* to_;
+  bool heldCr_ = false;    // a CR, until the next byte shows whether it ends a line
+  bool heldC2_ = false;    // a 0xC2, until the next byte shows whether it starts a C1 control
+  bool failed_ = false;
+};
+
+// `text` with its control characters shown as VisibleControlsBuf shows them.
+std::string visibleControls(std::string_view text);
 
 // The date a report is headed with: today's local date, or the date of SOURCE_DATE_EPOCH
 // (seconds since 1970, UTC) when it is set to a number, for output that does not change

@@ -62,5 +62,30 @@ TEST(WriteHeadedReport, DateAtColumnSixtyThenTheBodyAndAFailedStreamIsAFailure) 
   EXPECT_EQ(st.message(), "the output could not be written");
 }
 
+TEST(VisibleControls, ControlCharactersShowAndLineEndsPass) {
+  struct Case {
+    std::string written, shown;
+  } cases[] = {
+      {"a\tb\nc\r\n", "a\tb\nc\r\n"},                          // tabs and line ends as they are
+      {"\x1b]0;owned\x07T\x1b[2J", "\\x1b]0;owned\\x07T\\x1b[2J"},  // a window title, a clear
+      {"x\ry", "x\\ry"},                                           // a CR alone overwrites
+      {"end\r", "end\\r"},
+      {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+      {"\xC2\x9B" "2J \xC2\xA0" "B", "\\u009b2J \xC2\xA0" "B"},     // C1 in UTF-8; no-break space
+      {"caf\xC3\xA9 \x82", "caf\xC3\xA9 \x82"},                     // other bytes pass
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(visibleControls(c.written), c.shown);
+    // Written a byte at a time, as a stream may hand them over.
+    std::ostringstream out;
+    {
+      VisibleControlsBuf buf(out.rdbuf());
+      std::ostream o(&buf);
+      for (char ch : c.written) o << ch << std::flush;
+    }
+    EXPECT_EQ(out.str(), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace ils::cli

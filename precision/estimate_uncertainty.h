@@ -8,8 +8,9 @@ namespace ils::precision {
 
 // The note every output that gives A_r and A_R carries with them.
 inline constexpr const char* kEstimateUncertaintyNote =
-    "A(r) and A(R): s(r) and s(R) lie within about 95 % of sigma(r) (1 +- A(r)) and "
-    "sigma(R) (1 +- A(R)); ISO 5725-2 gives them to plan the number of laboratories.";
+    "A(r), A(R): with about 95 % probability s(r) lies within sigma(r) (1 +- A(r)) and "
+    "s(R) within sigma(R) (1 +- A(R)); ISO 5725-2 gives them to plan the number of "
+    "laboratories.";
 
 // A_r = 1.96 sqrt(1 / (2 p (n - 1))), p laboratories of n results each; missing unless
 // p >= 1 and n > 1.

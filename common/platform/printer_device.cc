@@ -67,6 +67,20 @@ std::string PrinterDevice::nextFreeName(const std::string& path) {
   }
 }
 
+// Why `path` could not be opened for printing: a missing directory is named.
+static Status openFailure(const std::string& path, int err) {
+  if (err == ENOENT) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+      return Status::failure(path + ": the directory " + dir + " does not exist");
+    }
+    if (!S_ISDIR(st.st_mode)) return Status::failure(path + ": " + dir + " is not a directory");
+  }
+  return Status::failure(path + ": " + std::strerror(err));
+}
+
 Status PrinterDevice::openPdf(const std::string& path) {
   // The name is reserved by creating the file exclusively, so two printouts (or two programs)
   // never share one; a name taken in between moves on to the next.
@@ -80,7 +94,7 @@ Status PrinterDevice::openPdf(const std::string& path) {
       openedDest_ = name;
       return Status::success();
     }
-    if (errno != EEXIST) return Status::failure(name + ": " + std::strerror(errno));
+    if (errno != EEXIST) return openFailure(name, errno);
   }
   return Status::failure(path + ": no free name for the printout");
 }
@@ -183,7 +197,7 @@ Status PrinterDevice::open() {
   } else {
     fd_ = ::open(dest.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   }
-  if (fd_ < 0) return Status::failure(dest + ": " + std::strerror(errno));
+  if (fd_ < 0) return openFailure(dest, errno);
   openedDest_ = dest;
   return Status::success();
 }

@@ -86,7 +86,8 @@ TEST_F(PrinterDeviceTest, EmptyDataDirectoryIsTheCurrentOne) {
 TEST_F(PrinterDeviceTest, MissingDataDirectoryIsNotReady) {
   PrinterDevice p;
   p.setDataDir(dir_ + "/NOSUCH");
-  EXPECT_EQ(p.open(), Status::failure(dir_ + "/NOSUCH/ILSPRINT.TXT: " + std::strerror(ENOENT)));
+  EXPECT_EQ(p.open(), Status::failure(dir_ + "/NOSUCH/ILSPRINT.TXT: the directory " + dir_ +
+                                      "/NOSUCH does not exist"));
   EXPECT_FALSE(p.write("x"));
   EXPECT_TRUE(p.close());  // nothing was open
 }
@@ -251,7 +252,8 @@ TEST_F(PrinterDeviceTest, PdfPrinterThatCannotDrawFailsAtTheCloseAndLeavesNoFile
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "report.pdf"));
   // A directory that does not exist is a printer that is not ready.
   ::setenv("ILS_PRINTER", (dir_ + "/missing/report.pdf").c_str(), 1);
-  EXPECT_FALSE(p.open());
+  EXPECT_EQ(p.open().message(), dir_ + "/missing/report.pdf: the directory " + dir_ +
+                                    "/missing does not exist");
 }
 
 TEST_F(PrinterDeviceTest, WithoutADrawingAPdfPathIsAFileLikeAnyOther) {

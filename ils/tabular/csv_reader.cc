@@ -1,7 +1,6 @@
 #include "ils/tabular/csv_reader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
+#include <functional>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +17,10 @@
 
 namespace ils {
 namespace {
+
+// Read at a time from a file; a buffer grows to hold one row up to kCsvMaxRowBytes.
+constexpr size_t kCsvChunkBytes = size_t{1} << 20;
+constexpr size_t kCsvMaxRowBytes = size_t{64} << 20;
 
 // Finds commas, quotes, CRs and LFs, in order. The bytes are classified 64 at a time into a bit
 // mask (sixteen per instruction where the processor allows it), and each special byte found is
@@ -105,31 +110,48 @@ long lineBreaks(const char* p, const char* end) {
 
 class CsvParser {
  public:
-  CsvParser(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter)
-      : p_(bytes.data()), end_(bytes.data() + bytes.size()), name_(fileName), sink_(sink),
-        delimiter_(delimiter), fields_(8) {}
+  CsvParser(std::string_view fileName, RowSink sink, char delimiter)
+      : name_(fileName), sink_(sink), delimiter_(delimiter), fields_(8) {}
 
-  // The outcome of run(): the message of a malformed row, or an empty one when the sink stopped.
-  Status outcome(bool ok) { return ok ? Status::success() : Status::failure(std::move(error_)); }
+  enum class Outcome { kDone, kMore, kFailed };
+
+  // The next bytes to read; `final` when nothing follows them.
+  void feed(const char* data, size_t size, bool final) {
+    p_ = data;
+    end_ = data + size;
+    final_ = final;
+  }
+  // Where the rows read so far end: after kMore, the start of the row the bytes fed end in.
+  const char* position() const { return p_; }
+
+  // The outcome of a run: the message of a malformed row, or an empty one when the sink stopped.
+  Status status() { return Status::failure(std::move(error_)); }
 
   // The rows are read with the position, the end and the byte finder held in locals, so that
   // storing a field (pointers too) does not make the compiler reload them. A field is taken up
-  // to the next special byte; most end at a comma, which is looked at first.
-  bool run() {
+  // to the next special byte; most end at a comma, which is looked at first. Bytes that end
+  // within a row (unless they are the last) give kMore with the position at the row's start.
+  Outcome run() {
     error_.clear();
     const char* p = p_;
     const char* const end = end_;
-    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    if (!bomChecked_) {
+      if (end - p < 3 && !final_) return Outcome::kMore;
+      bomChecked_ = true;
+      if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    }
     const char delimiter = delimiter_;
     SpecialFinder find(p, end, delimiter);
     std::string_view* out = fields_.data();
     std::string_view* outEnd = out + fields_.size();
     while (p < end) {
+      const char* const rowStart = p;
       const long rowLine = line_;
       std::string_view* field = out;  // the next field's place
       for (;;) {
         if (field == outEnd) {
           const size_t n = static_cast<size_t>(field - out);
+          if (n >= kMaxCsvFields) return tooMany();
           fields_.resize(2 * n);
           out = fields_.data();
           outEnd = out + fields_.size();
@@ -137,27 +159,39 @@ class CsvParser {
         }
         const char* q = find.next(p);
         if (q < end && *q == delimiter) [[likely]] {
+          if (static_cast<size_t>(q - p) > kMaxCsvFieldBytes) [[unlikely]] return tooLong();
           *field++ = std::string_view(p, static_cast<size_t>(q - p));
           p = q + 1;
           continue;
         }
         if (q < end && *q == '"') {
-          if (q != p) return fail(line_, "a double quote inside a field that does not start with one");
+          if (q != p) {
+            fail(line_, "a double quote inside a field that does not start with one");
+            return Outcome::kFailed;
+          }
           p_ = p;
-          if (!quotedField(static_cast<size_t>(field - out), *field)) return false;
+          const Outcome quoted = quotedField(static_cast<size_t>(field - out), *field);
+          if (quoted == Outcome::kFailed) return quoted;
+          if (quoted == Outcome::kMore) return more(rowStart, rowLine);
           p = p_;
           ++field;
           if (p < end && *p == delimiter) {
             find.skipTo(++p);
             continue;
           }
+          if (p == end && !final_) return more(rowStart, rowLine);
         } else {
+          if (static_cast<size_t>(q - p) > kMaxCsvFieldBytes) return tooLong();
+          if (q == end && !final_) return more(rowStart, rowLine);
           // A line holding nothing has no field; it is passed over.
           if (q != p || field != out) *field++ = std::string_view(p, static_cast<size_t>(q - p));
           p = q;
         }
         // At a CR or LF, the only other bytes a field stops at, or at the end.
-        if (p < end) p = lineEnd(p);
+        if (p < end) {
+          if (*p == '\r' && p + 1 == end && !final_) return more(rowStart, rowLine);
+          p = lineEnd(p);
+        }
         find.skipTo(p);
         break;
       }
@@ -167,17 +201,27 @@ class CsvParser {
       }
       if (!sink_(TableRow{std::span<const std::string_view>(out, field), rowLine})) {
         error_.clear();
-        return false;
+        return Outcome::kFailed;
       }
       if (!unescaped_.empty()) {
         scratch_.clear();
         unescaped_.clear();
       }
     }
-    return true;
+    p_ = p;
+    return Outcome::kDone;
   }
 
  private:
+  // The row from `rowStart` continues in bytes not fed yet: it is read again from its start.
+  Outcome more(const char* rowStart, long rowLine) {
+    p_ = rowStart;
+    line_ = rowLine;
+    scratch_.clear();
+    unescaped_.clear();
+    return Outcome::kMore;
+  }
+
   // Past the line end at p: LF, CR LF or a CR alone.
   const char* lineEnd(const char* p) {
     if (*p == '\r' && p + 1 < end_ && p[1] == '\n') ++p;
@@ -185,22 +229,41 @@ class CsvParser {
     return p + 1;
   }
 
-  bool fail(long line, const char* what) {
+  void fail(long line, const std::string& what) {
     error_ = std::string(name_) + ":" + std::to_string(line) + ": " + what;
-    return false;
+  }
+  Outcome tooLong() {
+    fail(line_, "a field of more than " + std::to_string(kMaxCsvFieldBytes) +
+                    " bytes, longer than any name a study holds");
+    return Outcome::kFailed;
+  }
+  Outcome tooMany() {
+    fail(line_, "more than " + std::to_string(kMaxCsvFields) + " fields in a row");
+    return Outcome::kFailed;
   }
 
   // At the opening quote: the field up to its closing quote, which must be followed by a
   // comma, a line end or the end of the file.
-  bool quotedField(size_t field, std::string_view& out) {
+  Outcome quotedField(size_t field, std::string_view& out) {
     const long startLine = line_;
     const char* start = ++p_;
     bool doubled = false;
     const char* close;
     for (;;) {
       const void* q = std::memchr(p_, '"', static_cast<size_t>(end_ - p_));
-      if (q == nullptr) return fail(startLine, "a quoted field is not closed by a double quote");
+      // A doubled quote at most doubles the field's bytes.
+      if (q != nullptr &&
+          static_cast<size_t>(static_cast<const char*>(q) - start) > 2 * kMaxCsvFieldBytes + 1) {
+        return tooLong();
+      }
+      if (q == nullptr) {
+        if (static_cast<size_t>(end_ - start) > 2 * kMaxCsvFieldBytes + 1) return tooLong();
+        if (!final_) return Outcome::kMore;
+        fail(startLine, "a quoted field is not closed by a double quote");
+        return Outcome::kFailed;
+      }
       close = static_cast<const char*>(q);
+      if (close + 1 == end_ && !final_) return Outcome::kMore;  // perhaps the first of a pair
       if (close + 1 < end_ && close[1] == '"') {
         doubled = true;
         p_ = close + 2;
@@ -210,27 +273,32 @@ class CsvParser {
     }
     line_ += lineBreaks(start, close);
     p_ = close + 1;
-    if (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r')
-      return fail(line_, "text after the closing double quote of a field");
+    if (p_ < end_ && *p_ != delimiter_ && *p_ != '\n' && *p_ != '\r') {
+      fail(line_, "text after the closing double quote of a field");
+      return Outcome::kFailed;
+    }
     if (!doubled) {
+      if (static_cast<size_t>(close - start) > kMaxCsvFieldBytes) return tooLong();
       out = std::string_view(start, static_cast<size_t>(close - start));
-      return true;
+      return Outcome::kDone;
     }
     const size_t offset = scratch_.size();
     for (const char* c = start; c < close; ++c) {
       scratch_.push_back(*c);
       if (*c == '"') ++c;  // the second quote of a pair
     }
+    if (scratch_.size() - offset > kMaxCsvFieldBytes) return tooLong();
     unescaped_.push_back({field, offset, scratch_.size() - offset});
-    return true;
+    return Outcome::kDone;
   }
-
   struct Unescaped {
     size_t field, offset, size;
   };
 
-  const char* p_;  // where a quoted field starts and, once read, where it ends
-  const char* end_;
+  const char* p_ = nullptr;  // where a quoted field starts and, once read, where it ends
+  const char* end_ = nullptr;
+  bool final_ = true;
+  bool bomChecked_ = false;
   std::string_view name_;
   RowSink sink_;
   char delimiter_;
@@ -244,55 +312,79 @@ class CsvParser {
 }  // namespace
 
 Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink, char delimiter) {
-  CsvParser parser(bytes, fileName, sink, delimiter);
-  const bool ok = parser.run();
-  return parser.outcome(ok);
+  CsvParser parser(fileName, sink, delimiter);
+  parser.feed(bytes.data(), bytes.size(), true);
+  return parser.run() == CsvParser::Outcome::kDone ? Status::success() : parser.status();
 }
 
-Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
+                   const std::function<void(double)>& progress) {
+  const std::string name(fileName);
+  // Never waits: a FIFO or a device is refused once opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    return Status::failure(std::string(fileName) + ": cannot open: " + std::strerror(errno));
+    if (errno == ENOENT) return Status::failure(name + ": no such file");
+    return Status::failure(name + ": cannot open: " + std::strerror(errno));
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const char* why = S_ISDIR(st.st_mode) ? "it is a directory" : std::strerror(errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::string why = S_ISDIR(st.st_mode) ? "is a directory, not a file"
+                            : S_ISREG(st.st_mode) ? std::string("cannot read: ") + std::strerror(errno)
+                                                  : "is not a regular file (a FIFO, device or socket)";
     ::close(fd);
-    return Status::failure(std::string(fileName) + ": cannot read: " + why);
+    return Status::failure(name + ": " + why);
   }
-  if (!S_ISREG(st.st_mode)) {  // a pipe or a device: read to its end
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n == 0) break;
+  // Read piecewise into a buffer that holds at least one whole row: memory does not grow with
+  // the file, and a file that shrinks while it is read ends early rather than faulting.
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  // A small file gets a buffer of its size (a file that grows meanwhile grows the buffer).
+  std::vector<char> buf(std::clamp<uint64_t>(size + 1, 4096, kCsvChunkBytes));
+  size_t held = 0;
+  uint64_t total = 0;
+  bool eof = false;
+  CsvParser parser(fileName, sink, ',');
+  Status outcome = Status::success();
+  for (;;) {
+    while (held < buf.size() && !eof) {
+      const ssize_t n = ::read(fd, buf.data() + held, buf.size() - held);
       if (n < 0) {
         if (errno == EINTR) continue;
-        Status failed =
-            Status::failure(std::string(fileName) + ": cannot read: " + std::strerror(errno));
-        ::close(fd);
-        return failed;
+        outcome = Status::failure(name + ": cannot read: " + std::strerror(errno));
+        break;
       }
-      bytes.append(buf, static_cast<size_t>(n));
+      if (n == 0) eof = true;
+      held += static_cast<size_t>(n);
+      total += static_cast<uint64_t>(n);
     }
-    ::close(fd);
-    return readCsv(bytes, fileName, sink);
+    if (!outcome.ok()) break;
+    parser.feed(buf.data(), held, eof);
+    const CsvParser::Outcome ran = parser.run();
+    if (ran == CsvParser::Outcome::kFailed) {
+      outcome = parser.status();
+      break;
+    }
+    if (progress && size > 0) progress(std::min(1.0, static_cast<double>(total) / size));
+    if (eof) break;
+    const size_t used = static_cast<size_t>(parser.position() - buf.data());
+    std::memmove(buf.data(), buf.data() + used, held - used);
+    held -= used;
+    if (held == buf.size()) {
+      // One row fills the buffer: room for a longer one, up to what the field and row limits allow.
+      if (buf.size() >= kCsvMaxRowBytes) {
+        outcome = Status::failure(name + ": a row of more than " +
+                                  std::to_string(kCsvMaxRowBytes >> 20) + " MB");
+        break;
+      }
+      buf.resize(std::min(2 * buf.size(), kCsvMaxRowBytes));
+    }
   }
-  const size_t size = static_cast<size_t>(st.st_size);
-  if (size == 0) {
-    ::close(fd);
-    return readCsv({}, fileName, sink);
-  }
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  const int mapErrno = errno;
   ::close(fd);
-  if (map == MAP_FAILED) {
-    return Status::failure(std::string(fileName) + ": cannot read: " + std::strerror(mapErrno));
+  if (outcome.ok() && total < size) {
+    return Status::failure(name + ": the file became shorter while it was read (" +
+                           std::to_string(total) + " of " + std::to_string(size) +
+                           " bytes); read it again once it is complete");
   }
-  ::madvise(map, size, MADV_SEQUENTIAL);
-  Status read = readCsv({static_cast<const char*>(map), size}, fileName, sink);
-  ::munmap(map, size);
-  return read;
+  return outcome;
 }
 
 }  // namespace ils

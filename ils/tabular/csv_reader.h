@@ -6,6 +6,8 @@
 // Fields are handed over exactly as they stand: no blanks are trimmed and no numbers converted.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,17 +16,25 @@
 
 namespace ils {
 
+inline constexpr size_t kMaxCsvFieldBytes = 255 * 3;
+inline constexpr size_t kMaxCsvFields = 16384;
+
 // Hands every row of `bytes` to `sink`, in order. An unquoted field points into `bytes`; a
 // quoted one without doubled quotes too (its content between the quotes); a field with doubled
 // quotes points into a scratch buffer that the next row reuses. Nothing is allocated per field.
+// A field of more than kMaxCsvFieldBytes (the longest name a study holds, 255 characters, in
+// UTF-8) or a row of more than kMaxCsvFields fields is refused there, the rest unread.
 // Fails on malformed input with a message naming the line, for example
 // `results.csv:17: a double quote inside a field that does not start with one`, or when the
 // sink returned false (then the message is empty: the sink says what was wrong).
 Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink,
                char delimiter = ',');
 
-// readCsv over the file at `path`, mapped into memory rather than copied; `fileName` is the
-// name used in messages. A file that cannot be opened or mapped is an error naming it.
-Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink);
+// readCsv over the file at `path`, read piecewise (a few MB at a time; memory does not grow
+// with the file); `fileName` is the name used in messages. A file that is missing, cannot be
+// read, is no regular file (a FIFO, a device, a directory: never waited on) or becomes shorter
+// while it is read is an error naming it. `progress` is told the fraction read now and then.
+Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
+                   const std::function<void(double)>& progress = {});
 
 }  // namespace ils

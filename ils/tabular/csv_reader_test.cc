@@ -1,6 +1,7 @@
 #include "ils/tabular/csv_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -131,7 +132,7 @@ TEST(CsvReader, ReadsAFileAndNamesOneItCannotOpen) {
   std::remove(path);
   const Status missing = readCsvFile(path, "results.csv", [](const TableRow&) { return true; });
   EXPECT_FALSE(missing.ok());
-  EXPECT_EQ(missing.message(), "results.csv: cannot open: No such file or directory");
+  EXPECT_EQ(missing.message(), "results.csv: no such file");
 }
 
 TEST(TablePlace, NamesLinesAndCells) {
@@ -141,6 +142,87 @@ TEST(TablePlace, NamesLinesAndCells) {
   EXPECT_EQ(placeOf({"r.xlsx", "S"}, 1), "r.xlsx:S!1:1");
   EXPECT_EQ(columnLetters(702), "ZZ");
   EXPECT_EQ(columnLetters(703), "AAA");
+}
+
+// A field longer than any name a study holds, or a row of too many fields, is refused where it
+// is, without the rest being read.
+TEST(CsvReader, FieldsAndRowsAreBounded) {
+  const std::string longest(kMaxCsvFieldBytes, 'x');
+  EXPECT_TRUE(readAll("lab,value\n" + longest + ",1\n").ok);
+  EXPECT_TRUE(readAll("lab,value\n\"" + longest + "\",1\n").ok);
+  for (const std::string& bad :
+       {"lab,value\n1,2\n" + longest + "x,1\n", "lab,value\n1,2\n" + longest + "x",
+        "lab,value\n1,2\n\"" + longest + "x\",1\n", "lab,value\n1,2\n\"" + longest + longest + longest}) {
+    const Read r = readAll(bad);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "results.csv:3: a field of more than 765 bytes, longer than any name a "
+                       "study holds");
+  }
+  const Read wide = readAll("a,b\n" + std::string(kMaxCsvFields, ',') + "\n");
+  EXPECT_EQ(wide.error, "results.csv:2: more than 16384 fields in a row");
+}
+
+class CsvFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ils_csv_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::remove(path().c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string path() const { return dir_ + "/t.csv"; }
+  void put(const std::string& bytes) { std::ofstream(path(), std::ios::binary) << bytes; }
+  std::string dir_;
+};
+
+// Read piecewise, a file gives the rows its bytes give at once, whatever falls on the edges of
+// the pieces: quoted line ends, doubled quotes, CR LF pairs.
+TEST_F(CsvFile, PiecesGiveTheRowsOfTheWhole) {
+  std::string bytes = "\xEF\xBB\xBFlab,material,value\r\n";
+  for (int i = 0; bytes.size() < (size_t{3} << 20) + 5000; ++i) {
+    switch (i % 5) {
+      case 0: bytes += "L" + std::to_string(i) + ",A," + std::to_string(i % 97) + "\r\n"; break;
+      case 1: bytes += "\"L" + std::to_string(i) + "\nsecond line\",\"B\"\"q\"\"\",1.5\n"; break;
+      case 2: bytes += "L,\"" + std::string(i % 300, 'm') + "\",2\r"; break;
+      case 3: bytes += "\n"; break;
+      default: bytes += "x,y,\"\"\r\n"; break;
+    }
+  }
+  put(bytes);
+  const Read whole = readAll(bytes);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  Read pieces;
+  const Status read = readCsvFile(path(), "results.csv", [&](const TableRow& row) {
+    pieces.rows.emplace_back(row.fields.begin(), row.fields.end());
+    pieces.lines.push_back(row.line);
+    return true;
+  });
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(pieces.rows, whole.rows);
+  EXPECT_EQ(pieces.lines, whole.lines);
+}
+
+TEST_F(CsvFile, ShrinkingFileFifoAndDirectoryAreRefused) {
+  std::string bytes = "lab,value\n";
+  while (bytes.size() < (size_t{3} << 20)) bytes += "L1,12.5\n";
+  put(bytes);
+  bool cut = false;
+  const Status shrunk = readCsvFile(path(), "t.csv", [&](const TableRow&) {
+    if (!cut) cut = truncate(path().c_str(), 1000) == 0;  // another program cuts it short
+    return true;
+  });
+  EXPECT_EQ(shrunk.message(),
+            "t.csv: the file became shorter while it was read (" + std::to_string(size_t{1} << 20) +
+                " of " + std::to_string(bytes.size()) + " bytes); read it again once it is complete");
+  std::remove(path().c_str());
+  ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+  EXPECT_EQ(readCsvFile(path(), "t.csv", [](const TableRow&) { return true; }).message(),
+            "t.csv: is not a regular file (a FIFO, device or socket)");
+  EXPECT_EQ(readCsvFile(dir_, "d", [](const TableRow&) { return true; }).message(),
+            "d: is a directory, not a file");
 }
 
 }  // namespace

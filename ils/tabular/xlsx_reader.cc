@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +15,25 @@ namespace {
 
 constexpr size_t kMaxColumn = 16384;    // XFD, the widest sheet a workbook can hold
 constexpr long kMaxRow = 1048576;
+// What a worksheet of results may hold, checked before anything is copied: a text longer than
+// a cell can hold (32767 characters, of at most 3 bytes each in UTF-8), more shared strings or
+// shared text than any table of results needs, more cells over all rows than that.
+constexpr size_t kMaxTextBytes = kMaxXlsxTextBytes;
+constexpr size_t kMaxSharedStrings = size_t{1} << 21;
+constexpr size_t kMaxSharedBytes = size_t{64} << 20;
+constexpr size_t kMaxSheetFields = size_t{1} << 26;
+constexpr size_t kMaxListed = 65536;  // worksheets, or relationships of the workbook
+
+// At most 40 characters of `s` (UTF-8) in double quotes, then "..." when there is more.
+std::string quoted(std::string_view s) {
+  size_t chars = 0, i = 0;
+  while (i < s.size() && chars < 40) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    ++chars;
+  }
+  return "\"" + std::string(s.substr(0, i)) + (i < s.size() ? "...\"" : "\"");
+}
 
 // The local part of a name the namespace-aware parser reports as "uri|local".
 std::string_view localName(const XML_Char* name) {
@@ -82,6 +102,7 @@ class WorkbookHandler : public PartHandler {
  public:
   void start(std::string_view name, const XML_Char** atts) override {
     if (name != "sheet") return;
+    if (sheets.size() >= kMaxListed) return stop("more worksheets than a workbook can hold");
     const XML_Char* n = attribute(atts, "name");
     const XML_Char* id = attribute(atts, "id");
     sheets.push_back({n ? n : "", id ? id : ""});
@@ -98,6 +119,7 @@ class RelsHandler : public PartHandler {
  public:
   void start(std::string_view name, const XML_Char** atts) override {
     if (name != "Relationship") return;
+    if (rels.size() >= kMaxListed) return stop("more relationships than a workbook needs");
     const XML_Char* id = attribute(atts, "Id");
     const XML_Char* type = attribute(atts, "Type");
     const XML_Char* target = attribute(atts, "Target");
@@ -129,6 +151,10 @@ class SharedStringsHandler : public PartHandler {
  public:
   void start(std::string_view name, const XML_Char**) override {
     if (name == "si") {
+      if (starts.size() >= kMaxSharedStrings) {
+        return stop("more than " + std::to_string(kMaxSharedStrings) +
+                    " shared strings, more than a table of results holds");
+      }
       inSi_ = true;
       starts.push_back(chars.size());
     } else if (inSi_) {
@@ -140,7 +166,17 @@ class SharedStringsHandler : public PartHandler {
     else if (inSi_) rich_.end(name);
   }
   void text(const XML_Char* s, int len) override {
-    if (inSi_ && rich_.collecting()) chars.append(s, static_cast<size_t>(len));
+    if (!inSi_ || !rich_.collecting()) return;
+    const size_t n = static_cast<size_t>(len);
+    if (chars.size() - starts.back() + n > kMaxTextBytes) {
+      return stop("shared string " + std::to_string(starts.size() - 1) + " is longer than the " +
+                  "32767 characters a cell holds");
+    }
+    if (chars.size() + n > kMaxSharedBytes) {
+      return stop("the shared strings come to more than " + std::to_string(kMaxSharedBytes >> 20) +
+                  " MB, more than a table of results holds");
+    }
+    chars.append(s, n);
   }
   std::string_view at(size_t i) const {
     const size_t endPos = i + 1 < starts.size() ? starts[i + 1] : chars.size();
@@ -186,8 +222,17 @@ class SheetHandler : public PartHandler {
         const std::string_view s(r);
         const auto res = std::from_chars(s.data(), s.data() + s.size(), number);
         if (res.ec != std::errc() || res.ptr != s.data() + s.size() || number < 1 || number > kMaxRow)
-          return stop("row number \"" + std::string(s) + "\" is not one a sheet can have");
+          return stop("row number " + quoted(s) + " is not one a sheet can have");
       }
+      // Rows ascend, each once: blank rows count too, so a sheet has at most kMaxRow of them.
+      if (number <= row_) {
+        return stop(placeOf(origin_, number) + ": " +
+                    (number == row_ ? "a second row " + std::to_string(number)
+                                    : "row " + std::to_string(number) + " after row " +
+                                          std::to_string(row_)));
+      }
+      if (number > kMaxRow) return stop("more rows than a sheet can have");
+      ++rowSerial_;
       row_ = number;
       column_ = 0;
       cells_.clear();
@@ -198,10 +243,13 @@ class SheetHandler : public PartHandler {
       if (r != nullptr) {
         long refRow = 0;
         if (!parseCellRef(r, column, refRow))
-          return stop("cell reference \"" + std::string(r) + "\" is not one a sheet can have");
+          return stop("cell reference " + quoted(r) + " is not one a sheet can have");
       }
       if (column > kMaxColumn) return stop("a cell lies past the last column a sheet can have");
       column_ = column;
+      // A cell given twice would silently keep one of its values.
+      if (seen_[column] == rowSerial_) return stop(place() + ": a second cell " + cellName());
+      seen_[column] = rowSerial_;
       const XML_Char* t = attribute(atts, "t");
       type_ = t ? t : "n";
       raw_.clear();
@@ -227,11 +275,17 @@ class SheetHandler : public PartHandler {
   }
 
   void text(const XML_Char* s, int len) override {
-    if (inCell_ && (inV_ || (inIs_ && rich_.collecting()))) raw_.append(s, static_cast<size_t>(len));
+    if (inCell_ && (inV_ || (inIs_ && rich_.collecting()))) {
+      if (raw_.size() + static_cast<size_t>(len) > kMaxTextBytes) {
+        return stop(place() + ": a text longer than the 32767 characters a cell holds");
+      }
+      raw_.append(s, static_cast<size_t>(len));
+    }
   }
 
  private:
   std::string place() const { return placeOf(origin_, row_, column_ - 1); }
+  std::string cellName() const { return columnLetters(column_) + std::to_string(row_); }
 
   void cellDone() {
     const size_t offset = values_.size();
@@ -239,7 +293,7 @@ class SheetHandler : public PartHandler {
       size_t index = 0;
       const auto r = std::from_chars(raw_.data(), raw_.data() + raw_.size(), index);
       if (r.ec != std::errc() || r.ptr != raw_.data() + raw_.size() || index >= shared_.starts.size())
-        return stop(place() + ": the shared string \"" + raw_ + "\" does not exist");
+        return stop(place() + ": the shared string " + quoted(raw_) + " does not exist");
       values_.append(shared_.at(index));
     } else if (type_ == "b") {
       if (raw_ == "1") values_.append("TRUE");
@@ -274,6 +328,13 @@ class SheetHandler : public PartHandler {
     if (cells_.empty()) return;
     size_t width = 0;
     for (const Cell& c : cells_) width = std::max(width, c.column);
+    // The fields handed over, empty ones included: bounded, so sparse rows far to the right
+    // cannot make the reading take hours.
+    fieldsHanded_ += width;
+    if (fieldsHanded_ > kMaxSheetFields) {
+      return stop(placeOf(origin_, row_) + ": the rows span more than " +
+                  std::to_string(kMaxSheetFields) + " cells, more than a table of results holds");
+    }
     fields_.assign(width, std::string_view());
     for (const Cell& c : cells_) fields_[c.column - 1] = {values_.data() + c.offset, c.size};
     if (!sink_(TableRow{fields_, row_})) stop("");
@@ -288,6 +349,9 @@ class SheetHandler : public PartHandler {
   RowSink sink_;
   long row_ = 0;
   size_t column_ = 0;
+  uint32_t rowSerial_ = 0;                                  // counts the rows read
+  std::vector<uint32_t> seen_ = std::vector<uint32_t>(kMaxColumn + 1, 0);  // row serial by column
+  size_t fieldsHanded_ = 0;
   bool inCell_ = false, inV_ = false, inIs_ = false;
   std::string type_;
   std::string raw_;
@@ -328,8 +392,11 @@ class Workbook {
       }
       if (chosen == nullptr) {
         std::string names;
-        for (const SheetEntry& s : book.sheets) names += (names.empty() ? "\"" : ", \"") + s.name + "\"";
-        return fail("no sheet named \"" + options_.sheet + "\"; the workbook has " + names);
+        for (size_t i = 0; i < book.sheets.size() && i < 10; ++i) {
+          names += (i == 0 ? "" : ", ") + quoted(book.sheets[i].name);
+        }
+        if (book.sheets.size() > 10) names += " and " + std::to_string(book.sheets.size() - 10) + " more";
+        return fail("no sheet named " + quoted(options_.sheet) + "; the workbook has " + names);
       }
     }
     RelsHandler rels;
@@ -340,7 +407,7 @@ class Workbook {
       if (r.type.ends_with("/sharedStrings")) sharedPart = resolve(r.target);
     }
     if (sheetPart.empty())
-      return fail("the sheet \"" + chosen->name + "\" has no part in the workbook's relationships");
+      return fail("the sheet " + quoted(chosen->name) + " has no part in the workbook's relationships");
     SharedStringsHandler shared;
     if (!parsePart(sharedPart, false, shared)) return false;
     origin_.sheet = chosen->name;

@@ -19,6 +19,12 @@
 
 namespace ils {
 
+// The longest text of one cell, in bytes: 32767 characters of at most 3 bytes each in UTF-8.
+// A longer one, more shared strings or shared text than a table of results needs, a row or a
+// cell given twice, more than 1048576 rows (blank ones too) or more than 2^26 cells over the
+// rows handed over are refused, each checked before anything is copied.
+inline constexpr size_t kMaxXlsxTextBytes = 32767 * 3;
+
 struct XlsxOptions {
   std::string sheet;  // the sheet's name, without regard to case; empty: the first sheet
   // The largest unpacked size of any part read (the worksheet, the shared strings, the

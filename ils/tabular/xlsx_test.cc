@@ -238,5 +238,68 @@ TEST_F(Xlsx, RefusesSheetNamesAWorkbookCannotHold) {
   EXPECT_NE(access(p.c_str(), F_OK), 0);  // nothing left behind
 }
 
+// A worksheet is read within bounds fixed before anything is copied: the shared strings (their
+// count, their bytes, one text's length), the rows (blank ones too) and the cells they span;
+// a cell or row given twice is refused with its place.
+TEST_F(Xlsx, BoundsOnStringsRowsAndCells) {
+  const auto withSheet = [&](const std::string& strings, const std::string& rows) {
+    Parts parts = handMade();
+    parts[2].second =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + strings + "</sst>";
+    parts[3].second = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                      "<sheetData>" + rows + "</sheetData></worksheet>";
+    return zipOf(parts);
+  };
+  const std::string header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>lab</t></is></c></row>";
+  struct Case {
+    std::string strings, rows, error;
+  };
+  std::string manyStrings;
+  for (int i = 0; i < (1 << 21) + 1; ++i) manyStrings += "<si/>";
+  std::string bigShared;
+  for (int i = 0; i < 700; ++i) bigShared += "<si><t>" + std::string(96000, 'x') + "</t></si>";
+  std::string blankRows;
+  for (long r = 2; r <= 1048576; ++r) blankRows += "<row r=\"" + std::to_string(r) + "\"/>";
+  std::string wide;
+  for (int r = 2; r <= 5000; ++r) {
+    wide += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+  }
+  const std::vector<Case> cases = {
+      {"<si><t>" + std::string(32767 * 3 + 1, 'x') + "</t></si>", header,
+       "results.xlsx: damaged workbook: xl/strings.xml:1: shared string 0 is longer than the 32767 "
+       "characters a cell holds"},
+      {manyStrings, header,
+       "results.xlsx: damaged workbook: xl/strings.xml:1: more than 2097152 shared strings, more "
+       "than a table of results holds"},
+      {bigShared, header,
+       "results.xlsx: damaged workbook: xl/strings.xml:1: the shared strings come to more than 64 "
+       "MB, more than a table of results holds"},
+      {"", header + "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c r=\"B2\"><v>2</v></c></row>",
+       "results.xlsx:Results!B2: a second cell B2"},
+      {"", header + "<row r=\"2\"><c><v>1</v></c><c r=\"A2\"><v>2</v></c></row>",
+       "results.xlsx:Results!A2: a second cell A2"},
+      {"", header + "<row r=\"1\"/>", "results.xlsx:Results!1:1: a second row 1"},
+      {"", header + "<row r=\"3\"/><row r=\"2\"/>", "results.xlsx:Results!2:2: row 2 after row 3"},
+      {"", header + blankRows + "<row/>",
+       "results.xlsx: damaged workbook: xl/worksheets/data.xml:1: more rows than a sheet can have"},
+      {"", header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + std::string(32767 * 3 + 1, 'y') +
+               "</t></is></c></row>",
+       "results.xlsx:Results!A2: a text longer than the 32767 characters a cell holds"},
+      {"", wide, "results.xlsx:Results!4098:4098: the rows span more than 67108864 cells, more "
+                 "than a table of results holds"},
+  };
+  for (const Case& c : cases) {
+    read(withSheet(c.strings, c.rows), "Results");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(Xlsx, MessagesQuoteAtMost40Characters) {
+  read(zipOf(handMade()), std::string(60, 'S'));
+  EXPECT_EQ(error, "results.xlsx: no sheet named \"" + std::string(40, 'S') +
+                       "...\"; the workbook has \"Notes\", \"Results\"");
+}
+
 }  // namespace
 }  // namespace ils

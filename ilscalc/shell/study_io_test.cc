@@ -364,5 +364,36 @@ TEST(StudyFiles, StorableLineRefusesADoubleQuoteAndAsksAgain) {
   EXPECT_EQ(con.screen().rowTrimmed(6), "   1- 12 inch pipe");
 }
 
+// A save stopped part-way (the program killed) is put back by the next start, which says so;
+// the next save after it is whole again.
+TEST(StudyFiles, InterruptedSaveIsPutBackAtTheNextStart) {
+  Study s = makeStoredStudy(1, 1, 2, 0);
+  ScriptedConsole first;
+  MemFileSystem& files = first.memFiles();
+  files.put(s.admFile, admBytes(s));
+  files.put(s.dtaFile, "earlier results");
+  files.put(s.staFile, "earlier statistics");
+  s.dataChanged = true;
+  files.stepsBeforeCrash = 7;  // the journal, two second names, three new files, one rename
+  EXPECT_THROW(saveStudyFiles(first, s), SimulatedCrash);
+  files.crashed = false;
+  EXPECT_TRUE(files.exists(s.cmtFile));  // the first rename was made
+
+  ScriptedConsole next;  // no key: the screen is seen as it waits for one
+  for (const std::string& p : files.paths()) next.memFiles().put(p, *files.read(p));
+  EXPECT_THROW(recoverInterruptedSave(next, s), ScriptEnded);
+  EXPECT_EQ(next.screen().rowTrimmed(4),
+            "C:\\ILSWORK\\STUDY1: its files were being replaced when the writing program");
+  EXPECT_EQ(next.screen().rowTrimmed(5), "stopped; the earlier study was put back");
+  EXPECT_EQ(*next.memFiles().read(s.dtaFile), "earlier results");
+  EXPECT_EQ(*next.memFiles().read(s.staFile), "earlier statistics");
+  EXPECT_FALSE(next.memFiles().exists(s.cmtFile));
+  EXPECT_EQ(next.memFiles().paths().size(), 3u);
+  // Nothing to put back: nothing shown.
+  ScriptedConsole quiet;
+  recoverInterruptedSave(quiet, s);
+  EXPECT_EQ(quiet.screen().rowTrimmed(4), "");
+}
+
 }  // namespace
 }  // namespace ils
