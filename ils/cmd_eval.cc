@@ -131,13 +131,14 @@ void runEval(const EvalOptions& o, CommandIo& io) {
   const std::string minLabel = origin.text.empty() ? "s(min)" : "s(r)";
   const auto repro = evalLevelPoints(d, true), minimum = evalLevelPoints(d, false);
   if (o.format == "json") {
-    std::string members = origin.json.empty() ? "" : origin.json + ",";
-    members += "\"iso_relationships\":{\"s_R\":" + isoRelationshipsJson(repro);
+    std::string members = "\"iso_relationships\":{\"s_R\":" + isoRelationshipsJson(repro);
     if (d.hasMinSD) {
       members += std::string(",\"") + (origin.text.empty() ? "s_min" : "s_r") +
                  "\":" + isoRelationshipsJson(minimum);
     }
-    writeEvalJson(io.out, d, members + "}");
+    members += "}";
+    if (!origin.json.empty()) members += "," + origin.json;
+    writeEvalJson(io.out, d, members);
   } else {
     if (!writeEvalText(io.out, d, reportDate())) {
       io.fail("could not write the model results to standard output");
