@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README with the tool itself, from the example study in
-# docs/example: a page of the report (the h and k tables) and the h chart.
+# docs/example: a page of the report (the h and k tables), the h chart, and the review page of
+# `ils serve` with one exclusion as headless Chromium shows it.
 # Usage: docs/make-images.sh [path of ils, default build/ils]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +19,17 @@ for ((p = 1; p <= pages; p++)); do
   fi
 done
 "$ils" plot docs/example/WAXES --chart h -o docs/images/h-plot.png --force >/dev/null
-echo "docs/images/report-page.png docs/images/h-plot.png"
+
+printf 'laboratory,material,replicate,reason\nFoxtrot,Light oil,,sample container leaked\n' \
+  >"$tmp/exclusions.csv"
+"$ils" serve docs/example/WAXES --exclusions "$tmp/exclusions.csv" >"$tmp/url" &
+serve=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/url" ] && break
+  sleep 0.1
+done
+chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1700 \
+  --screenshot="$PWD/docs/images/serve-page.png" "$(head -n 1 "$tmp/url")" 2>/dev/null
+kill "$serve"
+wait "$serve"
+echo "docs/images/report-page.png docs/images/h-plot.png docs/images/serve-page.png"

@@ -47,7 +47,7 @@ TEST(IlsApp, ManualPageDescribesEveryCommand) {
     if (start == std::string::npos || start == 0) continue;
     commands.push_back(line.substr(start, line.find(' ', start) - start));
   }
-  ASSERT_EQ(commands.size(), 7u) << h.out;
+  ASSERT_EQ(commands.size(), 8u) << h.out;
 
   const std::filesystem::path page =
       std::filesystem::path(__FILE__).parent_path().parent_path() / "man" / "ils.1";

@@ -12,6 +12,7 @@ void addAllCommands(CLI::App& app, CommandIo& io) {
   addOutliersCommand(app, io);
   addReportCommand(app, io);
   addPlotCommand(app, io);
+  addServeCommand(app, io);
 }
 
 }  // namespace ils::cli

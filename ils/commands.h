@@ -31,4 +31,8 @@ void addReportCommand(CLI::App& app, CommandIo& io);
 // (ils/cmd_plot.cc).
 void addPlotCommand(CLI::App& app, CommandIo& io);
 
+// `ils serve STUDY|TABLE [--port N] [--bind ADDRESS] [--exclusions FILE.csv]`
+// (ils/cmd_serve.cc).
+void addServeCommand(CLI::App& app, CommandIo& io);
+
 }  // namespace ils::cli

@@ -1,0 +1,200 @@
+#include "ils/serve/review_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+
+#include "ils/serve/review_test_support.h"
+#include "render/test_support.h"
+
+namespace ils::cli {
+namespace {
+
+using testing::ServedReview;
+using testing::reviewTable;
+
+const char kJson[] = "application/json";
+
+uint64_t revisionOf(ServedReview& s) {
+  return s.state().read([](const ReviewView& v) { return v.revision; });
+}
+
+double sROf(ServedReview& s, size_t material) {
+  return s.state().read([&](const ReviewView& v) { return v.evaluation.materials[material].sR; });
+}
+
+TEST(ReviewServerTest, ExcludesAndTakesBackALaboratoryWritingTheFileEachTime) {
+  render_test::TempDir dir;
+  const std::string file = dir.file("exclusions.csv");
+  ServedReview served(reviewTable(), file);
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  const double before = sROf(served, 0);
+
+  auto added = client.Post("/api/exclusions",
+                           R"({"laboratory":"L5","material":null,"replicate":null,)"
+                           R"("reason":"sample spoiled, \"per\" the lab"})",
+                           kJson);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->status, 201) << added->body;
+  EXPECT_LT(sROf(served, 0), before);
+  EXPECT_EQ(render_test::run("cat " + file),
+            "laboratory,material,replicate,reason\n"
+            "L5,,,\"sample spoiled, \"\"per\"\" the lab\"\n");
+
+  auto page = client.Get("/content");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("sample spoiled, &quot;per&quot; the lab"), std::string::npos);
+
+  auto removed = client.Delete("/api/exclusions", R"({"laboratory":"L5"})", kJson);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->status, 200) << removed->body;
+  EXPECT_DOUBLE_EQ(sROf(served, 0), before);
+  EXPECT_EQ(render_test::run("cat " + file), "laboratory,material,replicate,reason\n");
+  EXPECT_EQ(revisionOf(served), 2u);
+}
+
+TEST(ReviewServerTest, RefusesEachBadRequestWith400AndChangesNothing) {
+  render_test::TempDir dir;
+  const std::string file = dir.file("exclusions.csv");
+  ServedReview served(reviewTable(), file,
+                      {{"L2", "M2", "1", "transcription error", }});
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  struct Case {
+    const char* what;
+    std::string method, body, message;
+  };
+  const Case cases[] = {
+      {"unknown laboratory", "POST", R"({"laboratory":"L9","reason":"x"})", "L9"},
+      {"unknown material", "POST", R"({"laboratory":"L1","material":"M7","reason":"x"})", "M7"},
+      {"unknown replicate", "POST",
+       R"({"laboratory":"L1","material":"M1","replicate":"9","reason":"x"})", "9"},
+      {"missing reason", "POST", R"({"laboratory":"L1"})", "reason"},
+      {"empty reason", "POST", R"({"laboratory":"L1","reason":"  "})", "reason"},
+      {"malformed JSON", "POST", R"({"laboratory":"L1",)", "JSON"},
+      {"not an object", "POST", R"(["L1"])", "object"},
+      {"unknown key", "POST", R"({"laboratory":"L1","reason":"x","lab":"L2"})", "lab"},
+      {"number for a code", "POST", R"({"laboratory":1,"reason":"x"})", "laboratory"},
+      {"replicate without material", "POST", R"({"laboratory":"L1","replicate":"1","reason":"x"})",
+       "material"},
+      {"control character", "POST", R"({"laboratory":"L1","reason":"a\u001bb"})", "control"},
+      {"already excluded", "POST",
+       R"({"laboratory":"L2","material":"M2","replicate":"1","reason":"again"})", "already"},
+      {"body over 64 KB", "POST",
+       R"({"laboratory":"L1","reason":")" + std::string(kMaxRequestBody, 'x') + "\"}", "64 KB"},
+      {"nothing to take back", "DELETE", R"({"laboratory":"L1"})", "no exclusion"},
+      {"malformed JSON to delete", "DELETE", "{", "JSON"},
+  };
+  const std::string fileBefore = render_test::run("cat " + file + " 2>/dev/null");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto res = c.method == "POST" ? client.Post("/api/exclusions", c.body, kJson)
+                                  : client.Delete("/api/exclusions", c.body, kJson);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find("\"error\""), std::string::npos) << res->body;
+    EXPECT_NE(res->body.find(c.message), std::string::npos) << res->body;
+  }
+  EXPECT_EQ(revisionOf(served), 0u);
+  EXPECT_EQ(render_test::run("cat " + file + " 2>/dev/null"), fileBefore);
+  served.state().read([](const ReviewView& v) {
+    EXPECT_EQ(v.evaluation.options.exclusions.size(), 1u);
+    return 0;
+  });
+}
+
+TEST(ReviewServerTest, RefusesOtherHostsOriginsAndFormPosts) {
+  ServedReview served(reviewTable());
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  const std::string port = std::to_string(served.port());
+  const std::string body = R"({"laboratory":"L1","reason":"x"})";
+
+  // A DNS name pointed at this machine by another site (rebinding).
+  auto rebound = client.Get("/", {{"Host", "attacker.example:" + port}});
+  ASSERT_TRUE(rebound);
+  EXPECT_EQ(rebound->status, 403);
+  auto wrongPort = client.Get("/api/revision", {{"Host", "localhost:1"}});
+  ASSERT_TRUE(wrongPort);
+  EXPECT_EQ(wrongPort->status, 403);
+  auto local = client.Get("/api/revision", {{"Host", "localhost:" + port}});
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->status, 200);
+
+  auto foreign = client.Post("/api/exclusions", {{"Origin", "http://attacker.example"}}, body,
+                             kJson);
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  for (const char* type : {"text/plain", "application/x-www-form-urlencoded",
+                           "multipart/form-data; boundary=x"}) {
+    SCOPED_TRACE(type);
+    auto form = client.Post("/api/exclusions", body, type);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 415);
+  }
+  auto typed = client.Post("/api/exclusions", body, "application/json; charset=utf-8");
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->status, 201) << typed->body;
+  EXPECT_EQ(revisionOf(served), 1u);
+}
+
+TEST(ReviewServerTest, ShowsEveryTextOfTheDataAsText) {
+  ServedReview served(reviewTable());
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  const std::string& html = page->body;
+  EXPECT_NE(html.find("&lt;script&gt;"), std::string::npos);
+  EXPECT_NE(html.find("A&amp;B &quot;q&quot; &#39;x&#39;"), std::string::npos);
+  EXPECT_NE(html.find("<h1>Review &lt;test&gt; &amp; &quot;study&quot;</h1>"), std::string::npos);
+  EXPECT_EQ(html.find("<script>"), std::string::npos);
+  EXPECT_EQ(html.find("A&B"), std::string::npos);
+  EXPECT_EQ(html.find("<test>"), std::string::npos);
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"),
+            std::string::npos);
+}
+
+TEST(ReviewServerTest, ServesTheChartsAsSvg) {
+  ServedReview served(reviewTable());
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  for (const char* path : {"/chart/h/0.svg", "/chart/k/2.svg", "/chart/level.svg"}) {
+    SCOPED_TRACE(path);
+    auto svg = client.Get(path);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->status, 200);
+    EXPECT_EQ(svg->get_header_value("Content-Type"), "image/svg+xml");
+    EXPECT_NE(svg->body.find("<svg"), std::string::npos);
+  }
+  auto missing = client.Get("/chart/h/3.svg");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
+TEST(ReviewServerTest, HostAllowed) {
+  struct Case {
+    const char* host;
+    const char* bound;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8080", "127.0.0.1", true},  {"localhost:8080", "127.0.0.1", true},
+      {"LocalHost", "127.0.0.1", true},       {"[::1]:8080", "::1", true},
+      {"127.0.0.1:8081", "127.0.0.1", false}, {"evil.example:8080", "127.0.0.1", false},
+      {"", "127.0.0.1", false},               {"::1:8080", "::1", false},
+      {"127.0.0.1:", "127.0.0.1", false},     {"127.0.0.1:80x", "127.0.0.1", false},
+      {"192.168.1.5:8080", "192.168.1.5", true}, {"192.168.1.6:8080", "192.168.1.5", false},
+      {"10.0.0.7:8080", "0.0.0.0", true},     {"myhost.lan:8080", "0.0.0.0", false},
+      {"[fe80::1]:8080", "::", true},         {"[::1", "::1", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hostAllowed(c.host, c.bound, 8080), c.allowed) << c.host << " bound " << c.bound;
+  }
+}
+
+}  // namespace
+}  // namespace ils::cli
