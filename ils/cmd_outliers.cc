@@ -35,11 +35,11 @@ void runOutliers(const OutliersOptions& o, CommandIo& io) {
     return;
   }
   if (o.format == "csv")
-    io.out << screeningsCsv(in->evaluations);
+    writeScreeningsCsv(io.out, in->evaluations);
   else if (o.format == "json")
-    io.out << evaluationsJson(in->evaluations, *extra);
+    writeEvaluationsJson(io.out, in->evaluations, *extra);
   else
-    io.out << screeningsText(in->evaluations, *extra);
+    writeScreeningsText(io.out, in->evaluations, *extra);
   io.out.flush();
   if (!io.out) io.fail("could not write the screening to standard output");
 }

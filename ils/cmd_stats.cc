@@ -70,11 +70,11 @@ void runStats(const StatsOptions& o, CommandIo& io) {
     return;
   }
   if (o.format == "csv")
-    io.out << evaluationsCsv(in->evaluations, *extra);
+    writeEvaluationsCsv(io.out, in->evaluations, *extra);
   else if (o.format == "json")
-    io.out << evaluationsJson(in->evaluations, *extra);
+    writeEvaluationsJson(io.out, in->evaluations, *extra);
   else
-    io.out << evaluationsText(in->evaluations, *extra);
+    writeEvaluationsText(io.out, in->evaluations, *extra);
   io.out.flush();
   if (!io.out) io.fail("could not write the statistics to standard output");
 }

@@ -51,59 +51,7 @@ const char* fitFailure(int16_t f) {
   }
 }
 
-class Json {
- public:
-  explicit Json(std::string& b) : b_(b) {}
-  void open(char c) {
-    comma();
-    b_ += c;
-    first_ = true;
-  }
-  void close(char c) {
-    b_ += c;
-    first_ = false;
-  }
-  void key(const char* k) {
-    comma();
-    b_ += '"';
-    b_ += k;
-    b_ += "\":";
-    first_ = true;  // the value follows without a comma
-  }
-  void num(const char* k, std::optional<double> v) {
-    key(k);
-    appendJsonNumber(b_, v);
-    first_ = false;
-  }
-  void flag(const char* k, bool v) {
-    key(k);
-    b_ += v ? "true" : "false";
-    first_ = false;
-  }
-  void text(const char* k, const char* v) {
-    key(k);
-    if (v) {
-      appendJsonText(b_, v);
-    } else {
-      b_ += "null";
-    }
-    first_ = false;
-  }
-  void text(const char* k, const std::string& v) { text(k, v.c_str()); }
-  // A string as an element of a list.
-  void element(const std::string& v) {
-    comma();
-    appendJsonText(b_, v);
-  }
-
- private:
-  void comma() {
-    if (!first_) b_ += ',';
-    first_ = false;
-  }
-  std::string& b_;
-  bool first_ = true;
-};
+using Json = JsonWriter;
 
 void regression(Json& j, const char* k, const SlopeRegression& r) {
   j.key(k);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <sstream>
 #include <string_view>
 
 #include "ils/evaluation_options.h"
@@ -24,6 +24,25 @@ using precision::MaterialEvaluation;
 using precision::TestOutcome;
 
 constexpr size_t kColumns = 80;
+
+// Output built in a buffer and handed to the stream, when there is one, every 64 KB, so that
+// a table of many laboratories is never held whole.
+struct Sink {
+  std::string b;
+  std::ostream* out = nullptr;
+  void spill() {
+    if (out && b.size() >= (1u << 16)) {
+      out->write(b.data(), static_cast<std::streamsize>(b.size()));
+      b.clear();
+    }
+  }
+  void finish() {
+    if (out) {
+      out->write(b.data(), static_cast<std::streamsize>(b.size()));
+      b.clear();
+    }
+  }
+};
 
 bool given(double v) { return !isMissing(v) && std::isfinite(v); }
 
@@ -179,7 +198,8 @@ void materialHeading(std::string& out, const Evaluation& e, const MaterialEvalua
 // The laboratories' h and k lines of a material, as both text outputs give them.
 constexpr size_t kLabWidth = 18;
 
-void cellLines(std::string& out, const Evaluation& e, const MaterialEvaluation& m) {
+void cellLines(Sink& sink, const Evaluation& e, const MaterialEvaluation& m) {
+  std::string& out = sink.b;
   out += "  " + padRight("Laboratory", kLabWidth) + "   n" + padLeft("mean", 15) +
          padLeft("s", 15) + padLeft("h", 9) + padLeft("k", 10) + "\n";
   for (const Cell& c : m.cells) {
@@ -203,6 +223,7 @@ void cellLines(std::string& out, const Evaluation& e, const MaterialEvaluation& 
     for (size_t i = 0; i < c.removedValues.size(); ++i)
       addWrapped(out, "      replicate " + e.table->replicates[c.removedReplicates[i]] + ": " +
                           figure(c.removedValues[i]) + " left out");
+    sink.spill();
   }
 }
 
@@ -217,76 +238,11 @@ std::string percentText(double v) { return given(v) ? fixed(v, 2) + " %" : "-"; 
 
 // ---- JSON ----
 
-class Json {
- public:
-  std::string out;
-  void key(const char* k) {
-    comma();
-    out += '"';
-    out += k;
-    out += "\":";
-    fresh_ = true;
-  }
-  void num(const char* k, double v) {
-    key(k);
-    appendJsonNumber(out, given(v) ? std::optional<double>(v) : std::nullopt);
-    fresh_ = false;
-  }
-  void integer(const char* k, long v) {
-    key(k);
-    out += std::to_string(v);
-    fresh_ = false;
-  }
-  void text(const char* k, const std::string& v) {
-    key(k);
-    appendJsonText(out, v);
-    fresh_ = false;
-  }
-  void textOrNull(const char* k, const std::string& v) {
-    if (v.empty()) {
-      key(k);
-      out += "null";
-      fresh_ = false;
-    } else {
-      text(k, v);
-    }
-  }
-  void boolean(const char* k, bool v) {
-    key(k);
-    out += v ? "true" : "false";
-    fresh_ = false;
-  }
-  void open(char c) {
-    comma();
-    out += c;
-    fresh_ = true;
-  }
-  void close(char c) {
-    out += c;
-    fresh_ = false;
-  }
-  void element(const std::string& v) {
-    comma();
-    appendJsonText(out, v);
-    fresh_ = false;
-  }
-  void elementNumber(double v) {
-    comma();
-    appendJsonNumber(out, given(v) ? std::optional<double>(v) : std::nullopt);
-    fresh_ = false;
-  }
-
- private:
-  void comma() {
-    if (!fresh_ && !out.empty()) out += ',';
-    fresh_ = false;
-  }
-  bool fresh_ = true;
-};
+using Json = JsonWriter;
 
 void jsonTest(Json& j, const Evaluation& e, const TestOutcome& t) {
   j.open('{');
-  j.boolean("evaluated", t.evaluated);
+  j.flag("evaluated", t.evaluated);
   j.key("laboratories");
   j.open('[');
   for (uint32_t l : t.laboratories) j.element(labCode(e, l));
@@ -389,8 +345,10 @@ std::string exclusionText(const Exclusion& x) {
   return s + ": " + x.reason;
 }
 
-std::string evaluationText(const Evaluation& e, const Supplements& s) {
-  std::string out;
+namespace {
+
+void evaluationTextInto(Sink& sink, const Evaluation& e, const Supplements& s) {
+  std::string& out = sink.b;
   heading(out, e, "Precision statistics (ISO 5725-2, from the results as written)");
   for (const MaterialEvaluation& m : e.materials) {
     materialHeading(out, e, m);
@@ -414,15 +372,15 @@ std::string evaluationText(const Evaluation& e, const Supplements& s) {
     }
     criticalLine(out, m);
     out += "\n";
-    cellLines(out, e, m);
+    cellLines(sink, e, m);
   }
   out += "\n";
   addWrapped(out, precision::kEstimateUncertaintyNote);
-  return out + supplementText(e, s);
+  out += supplementText(e, s);
 }
 
-std::string screeningText(const Evaluation& e, const Supplements& s) {
-  std::string out;
+void screeningTextInto(Sink& sink, const Evaluation& e, const Supplements& s) {
+  std::string& out = sink.b;
   heading(out, e,
           "Outlier screening (ISO 5725-2: Cochran, then Grubbs; 5 % straggler, 1 % outlier)");
   for (const MaterialEvaluation& m : e.materials) {
@@ -447,106 +405,173 @@ std::string screeningText(const Evaluation& e, const Supplements& s) {
     if (!kept.empty()) addWrapped(out, "  " + kept);
     criticalLine(out, m);
     out += "\n";
-    cellLines(out, e, m);
+    cellLines(sink, e, m);
   }
-  return s.robust ? out + robustText(e) : out;
+  if (s.robust) out += robustText(e);
 }
 
-namespace {
+bool anyAnalyte(const std::vector<Evaluation>& es) {
+  for (const Evaluation& e : es)
+    if (!e.table->analyte.empty()) return true;
+  return false;
+}
 
-XlsxSheet evaluationSheet(const Evaluation& e, const Supplements& s) {
-  XlsxSheet t;
-  t.header = {"material"};
-  t.header.insert(t.header.end(), kCellColumns.begin(), kCellColumns.end());
-  const std::vector<std::string> mat = materialColumns(e);
-  t.header.insert(t.header.end(), mat.begin(), mat.end());
-  supplementColumns(t.header, s);
-  std::string out;
+// One row per cell, the material's fields after the cell's, an analyte column first when
+// `analytes`.
+void evaluationCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool header,
+                       const Supplements& s) {
+  if (header) {
+    std::vector<XlsxCell> h;
+    if (analytes) h.emplace_back(std::string("analyte"));
+    h.emplace_back(std::string("material"));
+    for (const std::string& c : kCellColumns) h.emplace_back(c);
+    for (const std::string& c : materialColumns(e)) h.emplace_back(c);
+    std::vector<std::string> extra;
+    supplementColumns(extra, s);
+    for (const std::string& c : extra) h.emplace_back(c);
+    appendCsvRow(sink.b, h);
+  }
+  std::vector<XlsxCell> row;
   for (const MaterialEvaluation& m : e.materials) {
     std::vector<XlsxCell> matRow;
     materialFields(matRow, e, m);
     supplementFields(matRow, m, s);
     for (const Cell& c : m.cells) {
-      std::vector<XlsxCell> row = {matCode(e, m)};
+      row.clear();
+      if (analytes) row.emplace_back(e.table->analyte);
+      row.emplace_back(matCode(e, m));
       cellFields(row, e, m, c);
       row.insert(row.end(), matRow.begin(), matRow.end());
-      t.rows.push_back(std::move(row));
+      appendCsvRow(sink.b, row);
+      sink.spill();
     }
   }
-  return t;
 }
 
-XlsxSheet screeningSheet(const Evaluation& e) {
-  XlsxSheet t;
-  t.header = {"material", "test", "laboratories", "statistic", "critical_5", "critical_1",
-              "verdict", "note", "critical", "material_exclusions"};
+void screeningCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool header,
+                      const Supplements&) {
+  if (header) {
+    std::vector<XlsxCell> h;
+    if (analytes) h.emplace_back(std::string("analyte"));
+    for (const char* c : {"material", "test", "laboratories", "statistic", "critical_5",
+                          "critical_1", "verdict", "note", "critical", "material_exclusions"})
+      h.emplace_back(std::string(c));
+    appendCsvRow(sink.b, h);
+  }
   for (const MaterialEvaluation& m : e.materials)
     for (const NamedOutcome& named : testsOf(m.screening)) {
       const TestOutcome& x = *named.test;
-      t.rows.push_back({matCode(e, m), named.key, labsText(e, x.laboratories),
-                        x.evaluated ? numberCell(x.statistic) : XlsxCell{},
-                        x.evaluated ? numberCell(x.critical5) : XlsxCell{},
-                        x.evaluated ? numberCell(x.critical1) : XlsxCell{},
-                        x.evaluated ? XlsxCell{std::string(verdictName(x.verdict))} : XlsxCell{},
-                        x.note, std::string(criticalSetName(e.options.critical)),
-                        exclusionsText(e, m.exclusions)});
+      std::vector<XlsxCell> row;
+      if (analytes) row.emplace_back(e.table->analyte);
+      row.insert(row.end(),
+                 {matCode(e, m), named.key, labsText(e, x.laboratories),
+                  x.evaluated ? numberCell(x.statistic) : XlsxCell{},
+                  x.evaluated ? numberCell(x.critical5) : XlsxCell{},
+                  x.evaluated ? numberCell(x.critical1) : XlsxCell{},
+                  x.evaluated ? XlsxCell{std::string(verdictName(x.verdict))} : XlsxCell{},
+                  x.note, std::string(criticalSetName(e.options.critical)),
+                  exclusionsText(e, m.exclusions)});
+      appendCsvRow(sink.b, row);
+      sink.spill();
     }
-  return t;
 }
 
-// The sheets of several analytes as one, an analyte column first where a table has one.
-XlsxSheet joined(const std::vector<Evaluation>& es,
-                 const std::function<XlsxSheet(const Evaluation&)>& sheet) {
-  bool analytes = false;
-  for (const Evaluation& e : es) analytes = analytes || !e.table->analyte.empty();
-  XlsxSheet all;
-  for (const Evaluation& e : es) {
-    XlsxSheet one = sheet(e);
-    if (analytes) {
-      one.header.insert(one.header.begin(), "analyte");
-      for (auto& row : one.rows) row.insert(row.begin(), e.table->analyte);
-    }
-    if (all.header.empty()) all.header = one.header;
-    for (auto& row : one.rows) all.rows.push_back(std::move(row));
+void evaluationJsonInto(Sink& sink, const Evaluation& e, const Supplements& s);
+
+using TextInto = void (*)(Sink&, const Evaluation&, const Supplements&);
+using CsvInto = void (*)(Sink&, const Evaluation&, bool, bool, const Supplements&);
+
+void writeTexts(std::ostream& out, const std::vector<Evaluation>& es, TextInto into,
+                const Supplements& s) {
+  Sink sink;
+  sink.out = &out;
+  for (size_t i = 0; i < es.size(); ++i) {
+    if (i > 0) sink.b += '\n';
+    into(sink, es[i], s);
   }
-  return all;
+  sink.finish();
 }
 
-std::string joinedText(const std::vector<Evaluation>& es,
-                       const std::function<std::string(const Evaluation&)>& text) {
-  std::string out;
-  for (size_t i = 0; i < es.size(); ++i) out += (i ? "\n" : "") + text(es[i]);
-  return out;
+void writeCsvs(std::ostream& out, const std::vector<Evaluation>& es, CsvInto into,
+               const Supplements& s) {
+  Sink sink;
+  sink.out = &out;
+  const bool analytes = anyAnalyte(es);
+  for (size_t i = 0; i < es.size(); ++i) into(sink, es[i], analytes, i == 0, s);
+  sink.finish();
+}
+
+template <class Write>
+std::string toText(const Write& write) {
+  std::ostringstream out;
+  write(out);
+  return out.str();
 }
 
 }  // namespace
 
-std::string evaluationCsv(const Evaluation& e, const Supplements& s) {
-  return csvOf(evaluationSheet(e, s));
+void writeEvaluationsText(std::ostream& out, const std::vector<Evaluation>& es,
+                          const Supplements& s) {
+  writeTexts(out, es, evaluationTextInto, s);
 }
-std::string screeningCsv(const Evaluation& e) { return csvOf(screeningSheet(e)); }
+void writeScreeningsText(std::ostream& out, const std::vector<Evaluation>& es,
+                         const Supplements& s) {
+  writeTexts(out, es, screeningTextInto, s);
+}
+void writeEvaluationsCsv(std::ostream& out, const std::vector<Evaluation>& es,
+                         const Supplements& s) {
+  writeCsvs(out, es, evaluationCsvInto, s);
+}
+void writeScreeningsCsv(std::ostream& out, const std::vector<Evaluation>& es) {
+  writeCsvs(out, es, screeningCsvInto, {});
+}
+void writeEvaluationsJson(std::ostream& out, const std::vector<Evaluation>& es,
+                          const Supplements& s) {
+  Sink sink;
+  sink.out = &out;
+  if (es.size() == 1) {
+    evaluationJsonInto(sink, es[0], s);
+  } else {
+    sink.b += "{\"analytes\":[";
+    for (size_t i = 0; i < es.size(); ++i) {
+      if (i > 0) sink.b += ',';
+      evaluationJsonInto(sink, es[i], s);
+    }
+    sink.b += "]}";
+  }
+  sink.b += '\n';
+  sink.finish();
+}
 
-std::string evaluationsText(const std::vector<Evaluation>& es, const Supplements& s) {
-  return joinedText(es, [&](const Evaluation& e) { return evaluationText(e, s); });
+std::string evaluationText(const Evaluation& e) {
+  return toText([&](std::ostream& o) { writeEvaluationsText(o, {e}); });
 }
-std::string screeningsText(const std::vector<Evaluation>& es, const Supplements& s) {
-  return joinedText(es, [&](const Evaluation& e) { return screeningText(e, s); });
+std::string screeningText(const Evaluation& e) {
+  return toText([&](std::ostream& o) { writeScreeningsText(o, {e}); });
 }
-std::string evaluationsCsv(const std::vector<Evaluation>& es, const Supplements& s) {
-  return csvOf(joined(es, [&](const Evaluation& e) { return evaluationSheet(e, s); }));
+std::string evaluationCsv(const Evaluation& e) {
+  return toText([&](std::ostream& o) { writeEvaluationsCsv(o, {e}); });
+}
+std::string screeningCsv(const Evaluation& e) {
+  return toText([&](std::ostream& o) { writeScreeningsCsv(o, {e}); });
+}
+std::string evaluationJson(const Evaluation& e) {
+  return toText([&](std::ostream& o) { writeEvaluationsJson(o, {e}); });
+}
+std::string evaluationsText(const std::vector<Evaluation>& es) {
+  return toText([&](std::ostream& o) { writeEvaluationsText(o, es); });
+}
+std::string screeningsText(const std::vector<Evaluation>& es) {
+  return toText([&](std::ostream& o) { writeScreeningsText(o, es); });
+}
+std::string evaluationsCsv(const std::vector<Evaluation>& es) {
+  return toText([&](std::ostream& o) { writeEvaluationsCsv(o, es); });
 }
 std::string screeningsCsv(const std::vector<Evaluation>& es) {
-  return csvOf(joined(es, screeningSheet));
+  return toText([&](std::ostream& o) { writeScreeningsCsv(o, es); });
 }
-std::string evaluationsJson(const std::vector<Evaluation>& es, const Supplements& s) {
-  if (es.size() == 1) return evaluationJson(es[0], s);
-  std::string out = "{\"analytes\":[";
-  for (size_t i = 0; i < es.size(); ++i) {
-    std::string one = evaluationJson(es[i], s);
-    one.pop_back();  // its line end
-    out += (i ? "," : "") + one;
-  }
-  return out + "]}\n";
+std::string evaluationsJson(const std::vector<Evaluation>& es) {
+  return toText([&](std::ostream& o) { writeEvaluationsJson(o, es); });
 }
 
 XlsxSheet cellsSheet(const Evaluation& e) {
@@ -575,8 +600,10 @@ XlsxSheet summarySheet(const Evaluation& e) {
   return t;
 }
 
-std::string evaluationJson(const Evaluation& e, const Supplements& s) {
-  Json j;
+namespace {
+
+void evaluationJsonInto(Sink& sink, const Evaluation& e, const Supplements& s) {
+  Json j(sink.b);
   j.open('{');
   j.text("title", e.table->title);
   j.text("source", e.table->source);
@@ -640,7 +667,7 @@ std::string evaluationJson(const Evaluation& e, const Supplements& s) {
     j.num("k_critical_2", m.kCritical2);
     j.integer("replicates_used", m.replicatesUsed);
     jsonIndices(j, "exclusions", m.exclusions);
-    j.out += supplementJson(m, s);
+    sink.b += supplementJson(m, s);
     j.key("screening");
     j.open('{');
     const precision::Screening& sc = m.screening;
@@ -673,7 +700,7 @@ std::string evaluationJson(const Evaluation& e, const Supplements& s) {
       j.num("k", c.k);
       j.num("h_flag", c.hFlag >= 0 ? c.hFlag : precision::kMissing);
       j.num("k_flag", c.kFlag >= 0 ? c.kFlag : precision::kMissing);
-      j.boolean("excluded", c.excluded);
+      j.flag("excluded", c.excluded);
       jsonIndices(j, "exclusions", c.exclusions);
       j.key("removed");
       j.open('[');
@@ -685,13 +712,15 @@ std::string evaluationJson(const Evaluation& e, const Supplements& s) {
       }
       j.close(']');
       j.close('}');
+      sink.spill();
     }
     j.close(']');
     j.close('}');
   }
   j.close(']');
   j.close('}');
-  return j.out + "\n";
 }
+
+}  // namespace
 
 }  // namespace ils::cli

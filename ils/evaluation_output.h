@@ -7,6 +7,7 @@
 // critical-value set and lists each exclusion with its reason beside the figures it changed.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,27 +27,24 @@ std::string exclusionText(const precision::Exclusion& x);
 
 // `ils stats` as text: a heading (title, source, duplicates, critical set, the exclusions
 // numbered [1], [2], ...), then per material its figures and its cells (laboratory, n, mean,
-// s, h, k, flags), excluded cells and results marked with the numbers of their exclusions;
-// then the 95 % intervals, the robust figures and HorRat as `s` asks (ils/supplement_output.h).
-std::string evaluationText(const precision::Evaluation& e, const Supplements& s = {});
+// s, h, k, flags), excluded cells and results marked with the numbers of their exclusions.
+std::string evaluationText(const precision::Evaluation& e);
 
 // One row per cell (every laboratory with a row in the material), the material's figures
 // repeated on each: material, laboratory, n, cell_mean, cell_s, cell_d, h, k, h_flag, k_flag,
 // excluded, cell_exclusions, p, results, mean, s_r, s_L, s_R, r, R, RSD_r, RSD_R, s_d, n_bar,
 // critical, h_critical_1, h_critical_2, k_critical_1, k_critical_2, material_exclusions; with
-// duplicates s_within, s_duplicates, s_material, F_mat, F_df1, F_df2; then the columns of the
-// intervals, robust figures and HorRat (supplementColumns).
-std::string evaluationCsv(const precision::Evaluation& e, const Supplements& s = {});
+// duplicates s_within, s_duplicates, s_material, F_mat, F_df1, F_df2.
+std::string evaluationCsv(const precision::Evaluation& e);
 
 // The whole evaluation as one JSON object (what `ils stats --format json` and `ils serve`
 // give): title, source, analyte, duplicates, critical, method, exclusions, materials (each
-// with its figures, intervals, robust figures and HorRat as `s` asks, screening and cells).
-std::string evaluationJson(const precision::Evaluation& e, const Supplements& s = {});
+// with its figures, screening and cells).
+std::string evaluationJson(const precision::Evaluation& e);
 
 // `ils outliers` as text: per material the five tests with statistic, laboratories, critical
-// values and verdict (or why a test was not applied), then h and k of every cell; with
-// s.robust the robust figures after them.
-std::string screeningText(const precision::Evaluation& e, const Supplements& s = {});
+// values and verdict (or why a test was not applied), then h and k of every cell.
+std::string screeningText(const precision::Evaluation& e);
 // One row per test: material, test, laboratories, statistic, critical_5, critical_1, verdict,
 // note, material_exclusions.
 std::string screeningCsv(const precision::Evaluation& e);
@@ -54,15 +52,25 @@ std::string screeningCsv(const precision::Evaluation& e);
 // Several analytes of one table, each evaluated: the texts one after the other; the CSV as one
 // table with an analyte column first (where the tables have analytes); the JSON as the one
 // object for one analyte, else {"analytes":[...]} holding one object per analyte.
-std::string evaluationsText(const std::vector<precision::Evaluation>& es,
-                            const Supplements& s = {});
-std::string screeningsText(const std::vector<precision::Evaluation>& es,
-                           const Supplements& s = {});
-std::string evaluationsCsv(const std::vector<precision::Evaluation>& es,
-                           const Supplements& s = {});
+std::string evaluationsText(const std::vector<precision::Evaluation>& es);
+std::string screeningsText(const std::vector<precision::Evaluation>& es);
+std::string evaluationsCsv(const std::vector<precision::Evaluation>& es);
 std::string screeningsCsv(const std::vector<precision::Evaluation>& es);
-std::string evaluationsJson(const std::vector<precision::Evaluation>& es,
-                            const Supplements& s = {});
+std::string evaluationsJson(const std::vector<precision::Evaluation>& es);
+
+// The same written to `out` as they are made, so that a large table is never held whole; with
+// the figures beside the classical ones as `s` asks (ils/supplement_output.h): the 95 %
+// intervals in every stats output, the robust figures (also after the screening text) and
+// HorRat.
+void writeEvaluationsText(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                          const Supplements& s = {});
+void writeScreeningsText(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                         const Supplements& s = {});
+void writeEvaluationsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                         const Supplements& s = {});
+void writeScreeningsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es);
+void writeEvaluationsJson(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                          const Supplements& s = {});
 
 // The tables of `ils export --what cells` (one row per cell) and `--what summary` (one row
 // per material), with the same columns and numbers as the CSV above, for CSV or a worksheet.

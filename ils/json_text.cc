@@ -102,14 +102,16 @@ std::string csvOf(const XlsxSheet& t) {
     appendCsvText(out, t.header[i]);
   }
   out += '\n';
-  for (const std::vector<XlsxCell>& row : t.rows) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (i > 0) out += ',';
-      appendCsvField(out, row[i]);
-    }
-    out += '\n';
-  }
+  for (const std::vector<XlsxCell>& row : t.rows) appendCsvRow(out, row);
   return out;
+}
+
+void appendCsvRow(std::string& out, const std::vector<XlsxCell>& row) {
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) out += ',';
+    appendCsvField(out, row[i]);
+  }
+  out += '\n';
 }
 
 }  // namespace ils::cli

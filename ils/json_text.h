@@ -24,9 +24,85 @@ void appendJsonText(std::string& out, std::string_view raw);
 // or starts or ends with a blank; as it stands otherwise.
 void appendCsvText(std::string& out, std::string_view t);
 
+// The one JSON writer of every command: members and elements appended to `out` with the
+// commas between them. Numbers in their shortest exact form, null where there is none or it
+// is not finite; texts as appendJsonText writes them.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : b_(out) {}
+  void open(char c) {  // '{' or '['
+    comma();
+    b_ += c;
+    first_ = true;
+  }
+  void close(char c) {
+    b_ += c;
+    first_ = false;
+  }
+  void key(const char* k) {
+    comma();
+    b_ += '"';
+    b_ += k;
+    b_ += "\":";
+    first_ = true;  // the value follows without a comma
+  }
+  void num(const char* k, std::optional<double> v) {
+    key(k);
+    appendJsonNumber(b_, v);
+    first_ = false;
+  }
+  void integer(const char* k, long v) {
+    key(k);
+    b_ += std::to_string(v);
+    first_ = false;
+  }
+  void flag(const char* k, bool v) {
+    key(k);
+    b_ += v ? "true" : "false";
+    first_ = false;
+  }
+  // A text; null for a null pointer.
+  void text(const char* k, const char* v) {
+    key(k);
+    if (v) {
+      appendJsonText(b_, v);
+    } else {
+      b_ += "null";
+    }
+    first_ = false;
+  }
+  void text(const char* k, const std::string& v) {
+    key(k);
+    appendJsonText(b_, v);
+    first_ = false;
+  }
+  // A text, or null when it is empty.
+  void textOrNull(const char* k, const std::string& v) { text(k, v.empty() ? nullptr : v.c_str()); }
+  void element(const std::string& v) {
+    comma();
+    appendJsonText(b_, v);
+    first_ = false;
+  }
+  void elementNumber(std::optional<double> v) {
+    comma();
+    appendJsonNumber(b_, v);
+    first_ = false;
+  }
+
+ private:
+  void comma() {
+    if (!first_) b_ += ',';
+    first_ = false;
+  }
+  std::string& b_;
+  bool first_ = true;
+};
+
 // A table as CSV, the one dialect of every command: comma-separated, LF line ends, fields
 // quoted as appendCsvText does, numbers in the shortest form that reads back, empty cells
 // empty.
 std::string csvOf(const XlsxSheet& t);
+// One row of such a table, its line end included.
+void appendCsvRow(std::string& out, const std::vector<XlsxCell>& row);
 
 }  // namespace ils::cli

@@ -13,6 +13,10 @@ namespace {
 
 bool retained(const Cell& c) { return !c.excluded && c.n > 0; }
 
+// The double test's critical values come from a numerical integration whose cost grows with
+// p (some 0.5 ms a laboratory); ISO 5725-2 tabulates them up to 40.
+constexpr int kDoubleTestMaxLabs = 500;
+
 Verdict upper(double stat, double c5, double c1) {
   if (stat > c1) return Verdict::kOutlier;
   if (stat > c5) return Verdict::kStraggler;
@@ -178,6 +182,10 @@ Screening screenMaterial(const MaterialEvaluation& m, const std::vector<std::str
   } else if (s0 <= 0) {
     r.doubleHigh = r.doubleLow =
         refused("Grubbs' double test is undefined: every cell mean is equal");
+  } else if (p > kDoubleTestMaxLabs) {
+    r.doubleHigh = r.doubleLow =
+        refused("Grubbs' double test not applied: its critical values are computed for at most " +
+                std::to_string(kDoubleTestMaxLabs) + " laboratories");
   } else if (singleOutlier) {
     const TestOutcome& found =
         r.grubbsHigh.verdict == Verdict::kOutlier ? r.grubbsHigh : r.grubbsLow;

@@ -18,8 +18,9 @@ namespace ils::precision {
 // more; n is the count most of them have (the smaller on a tie), as ISO 5725-2 asks. When
 // counts differ the test is approximate and the note says so; it is refused with fewer than
 // two such cells or when every variance is zero. Cells of one result take no part (the note
-// names them). Grubbs: p >= 3 for the single test, p >= 4 for the double, cell means not all
-// equal; the test of the other end after an outlier needs 3 means without it.
+// names them). Grubbs: p >= 3 for the single test, 4 <= p <= 500 for the double (its critical
+// values are costly to compute beyond), cell means not all equal; the test of the other end
+// after an outlier needs 3 means without it.
 Screening screenMaterial(const MaterialEvaluation& m, const std::vector<std::string>& labs);
 
 // The laboratories a test of `s` found outlying at 1 % (Cochran with its repeats, Grubbs'
