@@ -1,6 +1,7 @@
-// `ils plot STUDY --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
-// [--eval FILE.DTM] [--force]`: one chart of a study as a picture or a PDF;
-// `ils plot STUDY|TABLE --chart youden --materials A,B`: the Youden plot of two materials.
+// `ils plot STUDY|TABLE --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
+// [--eval FILE.DTM] [--force]` and the evaluation's options: one chart of the evaluation of
+// a study or a table as a picture (a file a page) or a PDF; `--chart youden --materials A,B`
+// the Youden plot of two materials.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -11,6 +12,9 @@
 #include "ils/commands.h"
 #include "ils/eval_input.h"
 #include "ils/evaluation_input.h"
+#include "ils/evaluation_options.h"
+#include "ils/report_typeset.h"
+#include "ils/table_input.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 #include "ils/study_charts.h"
@@ -24,32 +28,19 @@ namespace ils::cli {
 namespace {
 
 struct PlotOptions {
-  std::string study;
+  std::string input;
   std::string chart;
   std::string by;
   std::string output;
   std::string eval;
   bool force = false;
-  std::string materials;       // youden: the two materials
-  EvaluationRequest evaluation;  // youden: how the results are read and evaluated
+  EvaluationRequest request;
+  std::string materials;  // youden: the two materials
 };
 
-// The Youden plot of two materials of a study or a table, from the evaluation of its results.
-void runYouden(const PlotOptions& o, CommandIo& io, ImageFormat format) {
-  if (o.materials.empty()) {
-    io.fail("--chart youden needs the two materials: --materials A,B", kExitBadUsage);
-    return;
-  }
-  auto in = evaluateInput(io, o.study, o.evaluation);
-  if (!in) {
-    io.fail(in.status());
-    return;
-  }
-  if (in->evaluations.size() > 1) {
-    io.fail(o.study + ": the Youden plot takes one analyte; choose it with --only", kExitBadUsage);
-    return;
-  }
-  const precision::Evaluation& e = in->evaluations.front();
+// The Youden plot of two materials of the evaluation.
+void runYouden(const PlotOptions& o, CommandIo& io, const precision::Evaluation& e,
+               ImageFormat format, const std::string& path, const ChartOptions& options) {
   auto pair = youdenMaterials(e, o.materials);
   if (!pair) {
     io.fail(pair.status());
@@ -58,23 +49,27 @@ void runYouden(const PlotOptions& o, CommandIo& io, ImageFormat format) {
   precision::YoudenStatistics stats;
   const YoudenChartData data = youdenChartData(e, pair->first, pair->second, &stats);
   if (!stats.evaluated) {
-    io.fail(o.study + ": no Youden plot of " + e.table->materials[pair->first] + " and " +
+    io.fail(o.input + ": no Youden plot of " + e.table->materials[pair->first] + " and " +
             e.table->materials[pair->second] + ": " + stats.note);
     return;
   }
-  std::string base = in->study ? in->study->baseName : o.study;
-  if (!in->study) {
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.resize(dot);
-  }
-  const std::string path = o.output.empty() ? base + "-youden.png" : o.output;
-  ChartOptions options;
-  options.date = documentDate(std::nullopt);
   if (!writeOutput(io, path, renderYoudenChart(data, format, options), o.force)) return;
   for (const YoudenPoint& p : data.points) {
-    if (p.marked) io.err << "ils: laboratory " << p.label << " lies outside the circle or the ellipse\n";
+    if (p.marked) {
+      io.err << "ils: laboratory " << p.label << " lies outside the circle or the ellipse\n";
+    }
   }
   io.out << path << '\n';
+}
+
+// The default picture beside the input: STUDY-h.png, results-h.png for results.csv.
+std::string defaultPicture(const std::string& input, const std::optional<Study>& study,
+                           const std::string& chart) {
+  if (study) return study->baseName + "-" + chart + ".png";
+  const size_t dot = input.find_last_of('.');
+  const size_t slash = input.find_last_of('/');
+  const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (ext ? input.substr(0, dot) : input) + "-" + chart + ".png";
 }
 
 void runPlot(const PlotOptions& o, CommandIo& io) {
@@ -85,14 +80,9 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
             kExitBadUsage);
     return;
   }
-  if (!youden && (!o.evaluation.exclude.empty() || !o.evaluation.exclusionsFile.empty())) {
-    io.fail("--exclude and --exclusions apply to the Youden plot (--chart youden); the " +
-                o.chart + " chart shows the study's statistics as they are stored",
-            kExitBadUsage);
-    return;
-  }
-  if (!youden && !o.materials.empty()) {
-    io.fail("--materials chooses the two materials of the Youden plot (--chart youden)",
+  if (youden != !o.materials.empty()) {
+    io.fail(youden ? "--chart youden needs the two materials: --materials A,B"
+                   : "--materials chooses the two materials of the Youden plot (--chart youden)",
             kExitBadUsage);
     return;
   }
@@ -105,27 +95,36 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
       return;
     }
   }
-  if (youden) {
-    runYouden(o, io, *format);
+  if (!isTablePath(o.input) && !checkStudyName(io, o.input)) return;
+  auto in = evaluateInput(io, o.input, o.request);
+  if (!in) {
+    io.fail(in.status());
     return;
   }
-  Study s;
-  if (!readReportStudy(io, o.study, s)) return;
-  if (!s.statsAvailable) {
-    io.fail(s.baseName + ": no statistics to plot: the study has no results (" + s.dtaFile +
-            ") and no statistics file (" + s.staFile + ")");
+  if (in->evaluations.size() != 1) {
+    io.fail(o.input + ": the table holds " + std::to_string(in->evaluations.size()) +
+                " analytes; give --only ANALYTE for the chart of one",
+            kExitBadUsage);
     return;
   }
+  const precision::Evaluation& evaluation = in->evaluations.front();
   ChartOptions options;
   options.date = documentDate(std::nullopt);
-  const std::string path = o.output.empty() ? s.baseName + "-" + o.chart + ".png" : o.output;
-  std::optional<EvalData> eval;
-  std::vector<std::string> leftOut;
+  const std::string path = o.output.empty() ? defaultPicture(o.input, in->study, o.chart) : o.output;
+  if (youden) {
+    runYouden(o, io, evaluation, *format, path, options);
+    return;
+  }
   if (level) {
-    if (!readReportEval(io, s, o.eval, eval)) return;
-    if (!eval) eval = evalDataFromStudy(s, &leftOut);
+    std::optional<EvalData> eval;
+    std::string evalPath = o.eval;
+    if (evalPath.empty() && in->study) evalPath = in->study->baseName + ".DTM";
+    if (!evalPath.empty() && !readEvalFile(io, evalPath, !o.eval.empty(), eval)) return;
+    const bool own = !eval;
+    if (own) eval = evalDataFromEvaluation(evaluation);
     calculateAllModels(*eval);
-    const Rendered rendered = renderLevelChart(levelChartData(*eval, leftOut), *format, options);
+    const Rendered rendered =
+        renderLevelChart(levelChartData(evaluation, &*eval, own), *format, options);
     if (!writeOutput(io, path, rendered, o.force)) return;
     io.out << path << '\n';
     return;
@@ -133,7 +132,7 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   const ConsistencyStatistic stat =
       o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;
   const ChartGrouping grouping = o.by == "lab" ? ChartGrouping::ByLab : ChartGrouping::ByMaterial;
-  const ConsistencyChartData data = consistencyChartData(s, stat);
+  const ConsistencyChartData data = consistencyChartData(evaluation, stat);
   if (*format == ImageFormat::Pdf) {
     if (!writeOutput(io, path, renderConsistencyChart(data, grouping, *format, options), o.force)) {
       return;
@@ -172,12 +171,12 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
   auto o = std::make_shared<PlotOptions>();
   CLI::App* cmd = app.add_subcommand(
       "plot",
-      "One chart of a study: h or k of every laboratory and material against the critical "
-      "values the tables use, precision against level with the fitted models and ISO 5725-2's "
-      "best relationship, or the Youden plot of two materials of a study or table.");
-  cmd->add_option("STUDY", o->study,
-                  "a study: base name or path without extension, case ignored (youden: also a "
-                  "table of results FILE.csv or FILE.xlsx)")
+      "One chart of a study or table: h or k of every laboratory and material against the "
+      "critical values the tables use, precision against level with the fitted models and "
+      "ISO 5725-2's best relationship, or the Youden plot of two materials.");
+  cmd->add_option("INPUT", o->input,
+                  "a study (base name or path without extension, case ignored) or a table "
+                  "FILE.csv or FILE.xlsx")
       ->required();
   cmd->add_option("--chart", o->chart, "h, k, level or youden")
       ->required()
@@ -196,9 +195,9 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
                   "FILE.png, FILE.svg or FILE.pdf (default STUDY-CHART.png beside the study)");
   cmd->add_option("--eval", o->eval,
                   "level: the EVAL data file (.DTM) to plot (default: the study's own .DTM file "
-                  "when there is one, else the study's statistics)");
+                  "when there is one, else the evaluation's s_R and s_r)");
   cmd->add_flag("-f,--force", o->force, "replace the output file when it exists");
-  addEvaluationOptions(*cmd, o->evaluation);
+  addEvaluationOptions(*cmd, o->request);
   cmd->callback([o, &io] { runPlot(*o, io); });
 }
 
