@@ -141,26 +141,28 @@ ReviewServer::ReviewServer(ReviewState& state) : impl_(std::make_unique<Impl>(st
   // library, which refuses a longer one before reading it (413, answered as 400 below).
   http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     secure(res);
-    if (!hostAllowed(req.get_header_value("Host"), address_, port_)) {
-      answerError(res, 403,
-                  "this server answers requests for " + url() + " only (Host \"" +
-                      req.get_header_value("Host") + "\" refused)");
+    // A request refused here leaves its body unread: the connection is closed after the
+    // answer, so the body is never taken for the next request.
+    auto refuse = [&](int status, const std::string& message) {
+      answerError(res, status, message);
+      res.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
+    };
+    if (!hostAllowed(req.get_header_value("Host"), address_, port_)) {
+      return refuse(403, "this server answers requests for " + url() + " only (Host \"" +
+                             req.get_header_value("Host") + "\" refused)");
     }
     if (req.has_header("Origin")) {
       std::string origin = req.get_header_value("Origin");
       const std::string scheme = "http://";
       if (origin.compare(0, scheme.size(), scheme) != 0 ||
           !hostAllowed(origin.substr(scheme.size()), address_, port_)) {
-        answerError(res, 403, "requests from another site are refused (Origin \"" + origin +
-                                  "\")");
-        return httplib::Server::HandlerResponse::Handled;
+        return refuse(403, "requests from another site are refused (Origin \"" + origin + "\")");
       }
     }
     if (req.method == "POST" || req.method == "DELETE") {
       if (!jsonContentType(req)) {
-        answerError(res, 415, "the body must be JSON sent as Content-Type: application/json");
-        return httplib::Server::HandlerResponse::Handled;
+        return refuse(415, "the body must be JSON sent as Content-Type: application/json");
       }
     }
     return httplib::Server::HandlerResponse::Unhandled;
