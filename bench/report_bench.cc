@@ -1,8 +1,10 @@
 // Speed of `ils report`: a study of 26 materials, 99 laboratories and 10 replicates read from
-// its files, calculated, and written as the whole report (six printouts, the h and k charts,
-// the outlier screening, with EVAL data ILSEVAL's printouts and the level chart). Target: under
-// 1 s.
+// its files, evaluated, and written as the whole typeset report with every section (summary,
+// data, outlier decisions, the h and k charts by material and by laboratory, precision against
+// level, the models of its EVAL data and the appendix of the programs' printouts). Target:
+// under 1 s and 100 MB (the process's peak resident size, counter peak_MB).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -67,8 +69,9 @@ void BM_IlsReport26x99x10(benchmark::State& state) {
     state.SkipWithError("could not write the study files");
     return;
   }
-  const std::vector<std::string> args = {"ils",     "report", base,   "-o",
-                                         base + ".pdf", "--force", "--date", "2024-03-01"};
+  const std::vector<std::string> args = {"ils",         "report",  base,   "-o",
+                                         base + ".pdf", "--force", "--date", "2024-03-01",
+                                         "--printouts"};
   for (auto _ : state) {
     std::ostringstream out, err;
     DiskFileSystem files;
@@ -79,6 +82,9 @@ void BM_IlsReport26x99x10(benchmark::State& state) {
     }
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(base + ".pdf"));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IlsReport26x99x10)->Unit(benchmark::kMillisecond);

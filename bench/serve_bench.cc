@@ -43,18 +43,24 @@ precision::ResultTable generatedTable(int materials, int labs, int replicates) {
   return t;
 }
 
-// Each iteration is one change: the laboratory excluded, or taken back.
-void changeOnce(benchmark::State& state, int materials, int labs, int replicates) {
+// Each iteration is one change. `fresh`: every iteration excludes one more laboratory, so each
+// evaluation meets a number of laboratories it has not met before and computes its critical
+// values anew (the cost of a reviewer's first exclusions); otherwise one laboratory is excluded
+// and taken back in turn (critical values already known).
+void changeOnce(benchmark::State& state, int materials, int labs, int replicates, bool fresh) {
   DiskFileSystem files;
   auto review = ReviewState::open(generatedTable(materials, labs, replicates), {}, files, "");
   if (!review) {
     state.SkipWithError(review.message().c_str());
     return;
   }
-  const precision::Exclusion lab{"L00002", "", "", "benchmark"};
+  char code[16];
+  int next = 2;
   bool excluded = false;
   for (auto _ : state) {
-    const Status s = excluded ? (*review)->remove(lab) : (*review)->add(lab);
+    std::snprintf(code, sizeof code, "L%05d", fresh ? next++ : 2);
+    const precision::Exclusion lab{code, "", "", "benchmark"};
+    const Status s = !fresh && excluded ? (*review)->remove(lab) : (*review)->add(lab);
     if (!s) {
       state.SkipWithError(s.message().c_str());
       return;
@@ -63,11 +69,19 @@ void changeOnce(benchmark::State& state, int materials, int labs, int replicates
   }
 }
 
-void BM_ServeExclusion_26x99x10(benchmark::State& state) { changeOnce(state, 26, 99, 10); }
+void BM_ServeExclusion_26x99x10(benchmark::State& state) { changeOnce(state, 26, 99, 10, false); }
 BENCHMARK(BM_ServeExclusion_26x99x10)->Unit(benchmark::kMillisecond);
+void BM_ServeExclusion_26x99x10_NewLabCount(benchmark::State& state) {
+  changeOnce(state, 26, 99, 10, true);
+}
+BENCHMARK(BM_ServeExclusion_26x99x10_NewLabCount)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_ServeExclusion_Million(benchmark::State& state) { changeOnce(state, 10, 10000, 10); }
-BENCHMARK(BM_ServeExclusion_Million)->Unit(benchmark::kMillisecond)->Iterations(4);
+void BM_ServeExclusion_Million(benchmark::State& state) { changeOnce(state, 10, 10000, 10, false); }
+BENCHMARK(BM_ServeExclusion_Million)->Unit(benchmark::kMillisecond)->Iterations(6);
+void BM_ServeExclusion_Million_NewLabCount(benchmark::State& state) {
+  changeOnce(state, 10, 10000, 10, true);
+}
+BENCHMARK(BM_ServeExclusion_Million_NewLabCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The page's content after a change, for the 26 x 99 x 10 study (every result a button).
 void BM_ServeContent_26x99x10(benchmark::State& state) {

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README with the tool itself, from the example study in
+<<<<<<< HEAD
+# docs/example: the report's title page, precision summary and outlier decisions, the h chart
+# and the chart of precision against level.
+=======
 # docs/example: a page of the report (the h and k tables), the h chart, and the review page of
 # `ils serve` with one exclusion as headless Chromium shows it.
+>>>>>>> main
 # Usage: docs/make-images.sh [path of ils, default build/ils]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,14 +16,29 @@ trap 'rm -rf "$tmp"' EXIT
 
 "$ils" report docs/example/WAXES --date 2024-03-01 -o "$tmp/report.pdf" >/dev/null
 pages=$(pdfinfo "$tmp/report.pdf" | sed -n 's/^Pages: *//p')
-for ((p = 1; p <= pages; p++)); do
-  if pdftotext -f "$p" -l "$p" "$tmp/report.pdf" - | grep -q 'h and k Statistics'; then
-    pdftoppm -r 72 -png -singlefile -f "$p" -l "$p" "$tmp/report.pdf" "$tmp/page"
-    cp "$tmp/page.png" docs/images/report-page.png
-    break
-  fi
+# The first page of each section, found by its running header.
+page_of() {
+  for ((p = 1; p <= pages; p++)); do
+    if pdftotext -f "$p" -l "$p" "$tmp/report.pdf" - | head -n 3 | grep -q "$1"; then
+      echo "$p"
+      return
+    fi
+  done
+  echo "no page of '$1' in the report" >&2
+  exit 1
+}
+for section in "Title page:report-title" "Precision summary:report-summary" \
+               "Outlier decisions:report-outliers"; do
+  p=$(page_of "${section%%:*}")
+  pdftoppm -r 80 -png -singlefile -f "$p" -l "$p" "$tmp/report.pdf" "$tmp/page"
+  cp "$tmp/page.png" "docs/images/${section##*:}.png"
 done
 "$ils" plot docs/example/WAXES --chart h -o docs/images/h-plot.png --force >/dev/null
+<<<<<<< HEAD
+"$ils" plot docs/example/WAXES --chart level -o docs/images/level-plot.png --force >/dev/null
+echo docs/images/report-title.png docs/images/report-summary.png docs/images/report-outliers.png \
+  docs/images/h-plot.png docs/images/level-plot.png
+=======
 
 printf 'laboratory,material,replicate,reason\nFoxtrot,Light oil,,sample container leaked\n' \
   >"$tmp/exclusions.csv"
@@ -33,3 +53,4 @@ chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars --window-si
 kill "$serve"
 wait "$serve"
 echo "docs/images/report-page.png docs/images/h-plot.png docs/images/serve-page.png"
+>>>>>>> main

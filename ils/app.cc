@@ -51,8 +51,11 @@ int runCommand(const std::vector<std::string>& args, CommandIo& io) {
 int runIls(const std::vector<std::string>& args, CommandIo& given) {
   // Everything a command writes passes the control-character filter on its way out; the
   // progress bar alone draws on standard error itself.
-  VisibleControlsBuf outBuf(given.out.rdbuf()), errBuf(given.err.rdbuf());
+  // Output is buffered (standard error, tied to it, flushes it first, so the two keep their
+  // order); standard error is passed on at once.
+  VisibleControlsBuf outBuf(given.out.rdbuf(), true), errBuf(given.err.rdbuf());
   std::ostream out(&outBuf), err(&errBuf);
+  err.tie(&out);
   CommandIo io{out, err, given.files};
   io.errIsTerminal = given.errIsTerminal;
   io.terminalErr = given.terminalErr != nullptr ? given.terminalErr : &given.err;

@@ -1,5 +1,6 @@
-// `ils plot STUDY --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
-// [--eval FILE.DTM] [--force]`: one chart of a study as a picture or a PDF.
+// `ils plot STUDY|TABLE --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
+// [--eval FILE.DTM] [--force]` and the evaluation's options: one chart of the evaluation of
+// a study or a table as a picture (a file a page) or a PDF.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -9,6 +10,10 @@
 
 #include "ils/commands.h"
 #include "ils/eval_input.h"
+#include "ils/evaluation_input.h"
+#include "ils/evaluation_options.h"
+#include "ils/report_typeset.h"
+#include "ils/table_input.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 #include "ils/study_charts.h"
@@ -20,13 +25,24 @@ namespace ils::cli {
 namespace {
 
 struct PlotOptions {
-  std::string study;
+  std::string input;
   std::string chart;
   std::string by;
   std::string output;
   std::string eval;
   bool force = false;
+  EvaluationRequest request;
 };
+
+// The default picture beside the input: STUDY-h.png, results-h.png for results.csv.
+std::string defaultPicture(const std::string& input, const std::optional<Study>& study,
+                           const std::string& chart) {
+  if (study) return study->baseName + "-" + chart + ".png";
+  const size_t dot = input.find_last_of('.');
+  const size_t slash = input.find_last_of('/');
+  const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (ext ? input.substr(0, dot) : input) + "-" + chart + ".png";
+}
 
 void runPlot(const PlotOptions& o, CommandIo& io) {
   const bool level = o.chart == "level";
@@ -44,23 +60,32 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
       return;
     }
   }
-  Study s;
-  if (!readReportStudy(io, o.study, s)) return;
-  if (!s.statsAvailable) {
-    io.fail(s.baseName + ": no statistics to plot: the study has no results (" + s.dtaFile +
-            ") and no statistics file (" + s.staFile + ")");
+  if (!isTablePath(o.input) && !checkStudyName(io, o.input)) return;
+  auto in = evaluateInput(io, o.input, o.request);
+  if (!in) {
+    io.fail(in.status());
     return;
   }
+  if (in->evaluations.size() != 1) {
+    io.fail(o.input + ": the table holds " + std::to_string(in->evaluations.size()) +
+                " analytes; give --only ANALYTE for the chart of one",
+            kExitBadUsage);
+    return;
+  }
+  const precision::Evaluation& evaluation = in->evaluations.front();
   ChartOptions options;
   options.date = documentDate(std::nullopt);
-  const std::string path = o.output.empty() ? s.baseName + "-" + o.chart + ".png" : o.output;
-  std::optional<EvalData> eval;
-  std::vector<std::string> leftOut;
+  const std::string path = o.output.empty() ? defaultPicture(o.input, in->study, o.chart) : o.output;
   if (level) {
-    if (!readReportEval(io, s, o.eval, eval)) return;
-    if (!eval) eval = evalDataFromStudy(s, &leftOut);
+    std::optional<EvalData> eval;
+    std::string evalPath = o.eval;
+    if (evalPath.empty() && in->study) evalPath = in->study->baseName + ".DTM";
+    if (!evalPath.empty() && !readEvalFile(io, evalPath, !o.eval.empty(), eval)) return;
+    const bool own = !eval;
+    if (own) eval = evalDataFromEvaluation(evaluation);
     calculateAllModels(*eval);
-    const Rendered rendered = renderLevelChart(levelChartData(*eval, leftOut), *format, options);
+    const Rendered rendered =
+        renderLevelChart(levelChartData(evaluation, &*eval, own), *format, options);
     if (!writeOutput(io, path, rendered, o.force)) return;
     io.out << path << '\n';
     return;
@@ -68,7 +93,7 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   const ConsistencyStatistic stat =
       o.chart == "h" ? ConsistencyStatistic::H : ConsistencyStatistic::K;
   const ChartGrouping grouping = o.by == "lab" ? ChartGrouping::ByLab : ChartGrouping::ByMaterial;
-  const ConsistencyChartData data = consistencyChartData(s, stat);
+  const ConsistencyChartData data = consistencyChartData(evaluation, stat);
   if (*format == ImageFormat::Pdf) {
     if (!writeOutput(io, path, renderConsistencyChart(data, grouping, *format, options), o.force)) {
       return;
@@ -109,7 +134,9 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
       "plot",
       "One chart of a study: h or k of every laboratory and material against the critical "
       "values the tables use, or precision against level with the fitted models.");
-  cmd->add_option("STUDY", o->study, "a study: base name or path without extension, case ignored")
+  cmd->add_option("INPUT", o->input,
+                  "a study (base name or path without extension, case ignored) or a table "
+                  "FILE.csv or FILE.xlsx")
       ->required();
   cmd->add_option("--chart", o->chart, "h, k or level")
       ->required()
@@ -122,8 +149,9 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
                   "FILE.png, FILE.svg or FILE.pdf (default STUDY-CHART.png beside the study)");
   cmd->add_option("--eval", o->eval,
                   "level: the EVAL data file (.DTM) to plot (default: the study's own .DTM file "
-                  "when there is one, else the study's statistics)");
+                  "when there is one, else the evaluation's s_R and s_r)");
   cmd->add_flag("-f,--force", o->force, "replace the output file when it exists");
+  addEvaluationOptions(*cmd, o->request);
   cmd->callback([o, &io] { runPlot(*o, io); });
 }
 

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "ils/app.h"
+#include "ils/report_typeset.h"
 #include "ils/study_charts.h"
+#include "ils/study_table.h"
+#include "precision/evaluation.h"
 #include "ils/study_input.h"
 #include "ils/test_study.h"
 #include "render/test_support.h"
@@ -54,10 +57,12 @@ TEST(IlsPlot, PngBarsAndCriticalLinesStandWhereTheStudysValuesPutThem) {
     Study s;
     DiskFileSystem files;
     ASSERT_TRUE(loadStudyFiles(files, base, s).ok());
-    calculateAllMaterials(s);
+    const precision::ResultTable table = studyTable(s);
+    const auto evaluation = precision::evaluate(table, {});
+    ASSERT_TRUE(evaluation.ok());
     const ChartOptions opt;
     const ConsistencyLayout layout = layoutConsistencyChart(
-        consistencyChartData(s, isH ? ConsistencyStatistic::H : ConsistencyStatistic::K),
+        consistencyChartData(*evaluation, isH ? ConsistencyStatistic::H : ConsistencyStatistic::K),
         ChartGrouping::ByMaterial, opt);
     ASSERT_EQ(layout.pages.size(), 1u);
     const ChartPanel& panel = layout.pages[0].panels.at(0);
@@ -129,8 +134,9 @@ TEST(IlsPlot, FormatsByExtensionGroupingAndRefusals) {
       {{"plot", base, "--chart", "h", "-o", dir.path() + "/h.jpg"}, 2,
        "ils: " + dir.path() + "/h.jpg: a picture FILE.png or FILE.svg, or FILE.pdf, expected\n"},
 
-      {{"plot", dir.path() + "/w.txt", "--chart", "h"}, 2,
-       "ils: " + dir.path() + "/w.txt: a study is named without extension (or with .ADM)\n"},
+      {{"plot", dir.path() + "/w.doc", "--chart", "h"}, 2,
+       "ils: " + dir.path() + "/w.doc: a study is named without extension (or with .ADM), a "
+       "table as FILE.csv or FILE.xlsx\n"},
   };
   for (const Case& c : cases) {
     IlsRun r = runArgs(c.args);

@@ -1,29 +1,53 @@
-// `ils report STUDY [-o FILE.pdf] [--eval FILE.DTM] [--paper a4|letter] [--date YYYY-MM-DD]
-// [--force]`: the whole report of a study as one PDF (ils/report_document.h).
+// `ils report STUDY|TABLE [-o FILE.pdf] [--eval FILE.DTM] [--printouts] [--paper a4|letter]
+// [--date YYYY-MM-DD] [--force]` and the evaluation's options: the typeset report of a study
+// or a table as one PDF (ils/report_typeset.h).
 #include <CLI/CLI.hpp>
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/kit/prompts.h"
+#include "common/platform/cp437.h"
 #include "ils/commands.h"
 #include "ils/eval_input.h"
+#include "ils/evaluation_input.h"
+#include "ils/evaluation_options.h"
 #include "ils/report_document.h"
 #include "ils/report_input.h"
+#include "ils/report_typeset.h"
+#include "ils/table_input.h"
 #include "render/document.h"
+#include "ils/study_input.h"
 
 namespace ils::cli {
 
 namespace {
 
 struct ReportOptions {
-  std::string study;
+  std::string input;
   std::string output;
   std::string eval;
   std::string paper = "a4";
   std::string date;
   bool force = false;
+  bool printouts = false;
+  EvaluationRequest request;
 };
+
+std::string isoDate(const Date& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+// A table's output beside it: results.csv gives results.pdf.
+std::string besideTable(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of('/');
+  const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (ext ? path.substr(0, dot) : path) + ".pdf";
+}
 
 void runReport(const ReportOptions& o, CommandIo& io) {
   if (!o.output.empty() && imageFormatForPath(o.output) != ImageFormat::Pdf) {
@@ -38,21 +62,68 @@ void runReport(const ReportOptions& o, CommandIo& io) {
       return;
     }
   }
-  Study s;
-  if (!readReportStudy(io, o.study, s)) return;
-  std::optional<EvalData> eval;
-  if (!readReportEval(io, s, o.eval, eval)) return;
-  if (eval) calculateAllModels(*eval);
-
-  const OutputDates dates = outputDates(given, s);
-  ReportSettings settings;
-  settings.paper = paperByName(o.paper);
-  settings.date = dates.heading;
-  settings.pdfDate = dates.document;
-  const std::string path = o.output.empty() ? s.baseName + ".pdf" : o.output;
-  if (!writeOutput(io, path, renderReport({s, eval ? &*eval : nullptr}, settings), o.force)) {
+  const bool table = isTablePath(o.input);
+  if (table && o.printouts) {
+    io.fail("--printouts: a table has no printouts of the interactive programs; `ils import` "
+            "it into a study to have them",
+            kExitBadUsage);
     return;
   }
+  if (!table && !checkStudyName(io, o.input)) return;
+  auto in = evaluateInput(io, o.input, o.request);
+  if (!in) {
+    io.fail(in.status());
+    return;
+  }
+  if (in->evaluations.size() != 1) {
+    io.fail(o.input + ": the table holds " + std::to_string(in->evaluations.size()) +
+                " analytes; give --only ANALYTE for the report of one",
+            kExitBadUsage);
+    return;
+  }
+  const precision::Evaluation& evaluation = in->evaluations.front();
+
+  // The precision models: the EVAL data file, else the evaluation's own figures.
+  std::optional<EvalData> eval;
+  std::string evalPath = o.eval;
+  if (evalPath.empty() && in->study) evalPath = in->study->baseName + ".DTM";
+  if (!evalPath.empty() && !readEvalFile(io, evalPath, !o.eval.empty(), eval)) return;
+  TypesetReportInput report;
+  if (eval) {
+    const size_t slash = evalPath.find_last_of('/');
+    report.evalSource = "the EVAL data file " +
+                        (slash == std::string::npos ? evalPath : evalPath.substr(slash + 1));
+  } else {
+    eval = evalDataFromEvaluation(evaluation);
+    report.modelsFromEvaluation = true;
+    report.evalSource = "the materials' s_R and s_r of this evaluation";
+  }
+  calculateAllModels(*eval);
+
+  const OutputDates dates = in->study ? outputDates(given, *in->study) : outputDatesOfFile(given, o.input);
+  report.evaluation = &evaluation;
+  report.title = evaluation.table->title;
+  report.date = isoDate(dates.heading);
+  report.pdfDate = dates.document;
+  report.paper = paperByName(o.paper);
+  report.eval = &*eval;
+  if (in->study) {
+    Study& s = *in->study;
+    report.coordinator = cp437ToUtf8(trimBlanks(s.coordinator));
+    if (o.printouts) {
+      calculateAllMaterials(s);
+      report.printouts = ilscalcPrintouts(s, dates.heading);
+      report.pageLength = s.pageLength;
+      if (!report.modelsFromEvaluation) {
+        for (NamedPrintout& p : ilsevalPrintouts(*eval, dates.heading)) {
+          report.printouts.push_back(std::move(p));
+        }
+      }
+    }
+  }
+  const std::string path =
+      !o.output.empty() ? o.output : in->study ? in->study->baseName + ".pdf" : besideTable(o.input);
+  if (!writeOutput(io, path, renderTypesetReport(report), o.force)) return;
   io.out << path << '\n';
 }
 
@@ -62,22 +133,32 @@ void addReportCommand(CLI::App& app, CommandIo& io) {
   auto o = std::make_shared<ReportOptions>();
   CLI::App* cmd = app.add_subcommand(
       "report",
-      "The whole report of a study as one PDF: ILSCALC's six printed reports as the printer "
-      "receives them, the h and k charts and, with EVAL data, ILSEVAL's model results, the "
-      "summary of the model constants and precision against level.");
-  cmd->add_option("STUDY", o->study, "a study: base name or path without extension, case ignored")
+      "The typeset report of a study or a table as one PDF: title page, contents, the "
+      "precision summary, the data by material, the outlier decisions, the h and k charts by "
+      "material and by laboratory, precision against level and the precision models; with "
+      "--printouts an appendix of the interactive programs' printouts as the printer receives "
+      "them.");
+  cmd->add_option("INPUT", o->input,
+                  "a study (base name or path without extension, case ignored) or a table "
+                  "FILE.csv or FILE.xlsx")
       ->required();
-  cmd->add_option("-o,--output", o->output, "the PDF to write (default STUDY.pdf beside the study)");
+  cmd->add_option("-o,--output", o->output,
+                  "the PDF to write (default STUDY.pdf beside the study, FILE.pdf beside the "
+                  "table)");
   cmd->add_option("--eval", o->eval,
-                  "the EVAL data file (.DTM) of ILSEVAL's part (default: the study's own .DTM "
-                  "file, when there is one)");
+                  "the EVAL data file (.DTM) of the precision models (default: the study's own "
+                  ".DTM file, when there is one, else the evaluation's s_R and s_r)");
+  cmd->add_flag("--printouts", o->printouts,
+                "add an appendix: the six printouts of ilscalc (and ilseval's, with EVAL data) "
+                "exactly as the printer receives them");
   cmd->add_option("--paper", o->paper, "a4 (default) or letter")
       ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case));
   cmd->add_option("--date", o->date,
-                  "the date of the report headings and of the PDF, YYYY-MM-DD (default: "
-                  "SOURCE_DATE_EPOCH when set, else the day the study's files last changed, and "
-                  "no date in the PDF)");
+                  "the date of the report and of the PDF, YYYY-MM-DD (default: "
+                  "SOURCE_DATE_EPOCH when set, else the day the input last changed, and no "
+                  "date in the PDF)");
   cmd->add_flag("-f,--force", o->force, "replace the output file when it exists");
+  addEvaluationOptions(*cmd, o->request);
   cmd->callback([o, &io] { runReport(*o, io); });
 }
 

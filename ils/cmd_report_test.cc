@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,48 +26,91 @@ std::string slurp(const std::string& path) {
   return DiskFileSystem().read(path).value_or("");
 }
 
-TEST(IlsReport, WritesTheStudysPdfBesideItWithEveryPrintoutAndBothCharts) {
+// Runs of blanks as one, for comparing text that pdftotext lays out by position.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string pageText(const std::string& pdf, int page) {
+  return render_test::run("pdftotext -enc UTF-8 -layout -f " + std::to_string(page) + " -l " +
+                          std::to_string(page) + " '" + pdf + "' -");
+}
+
+// The typeset report of the reference study: every page names the study and its place; no
+// 9999 and no overflow "%" before the appendix, whose pages hold ILSCALC's six printouts as the
+// printer receives them; the document information and a bookmark for every section and
+// material.
+TEST(IlsReport, WritesTheStudysTypesetReportWithEveryPageNamedAndBookmarked) {
   if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
   EpochGuard epoch(nullptr);
   TempDir dir;
   const std::string base = putReferenceStudy(dir);
-  IlsRun r = runArgs({"report", dir.path() + "/study1", "--date", "2024-03-01"});
+  IlsRun r = runArgs({"report", dir.path() + "/study1", "--date", "2024-03-01", "--printouts"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string pdf = dir.path() + "/study1.pdf";  // the study named as typed
   EXPECT_EQ(r.out, pdf + "\n");
   EXPECT_TRUE(testing::qpdfChecks(pdf));
-  EXPECT_NE(render_test::run("pdfinfo '" + pdf + "'").find("Fri Mar  1 00:00:00 2024 UTC"),
+  const std::string info = render_test::run("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Fri Mar  1 00:00:00 2024 UTC"), std::string::npos) << info;
+  EXPECT_NE(info.find(std::string("Title:           ") + ils::reference::kTitle), std::string::npos);
+  EXPECT_NE(info.find(std::string("Author:          ") + ils::reference::kCoordinator),
             std::string::npos);
 
-  // The printouts of the study as ILSCALC holds it once recalled and calculated.
+  const int pages = testing::pdfPages(pdf);
+  const std::regex overflow("%[0-9]");
+  std::string appendix;
+  bool inAppendix = false;
+  for (int p = 1; p <= pages; ++p) {
+    const std::string text = pageText(pdf, p);
+    SCOPED_TRACE("page " + std::to_string(p) + ":\n" + text);
+    EXPECT_NE(text.find(ils::reference::kTitle), std::string::npos);
+    EXPECT_NE(text.find("page " + std::to_string(p) + " of " + std::to_string(pages)),
+              std::string::npos);
+    inAppendix = inAppendix || text.find("Appendix: the printouts") != std::string::npos;
+    if (inAppendix) {
+      appendix += squeezed(text);
+      continue;
+    }
+    EXPECT_EQ(text.find("9999"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(text, overflow));
+  }
+  EXPECT_NE(pageText(pdf, 1).find("2024-03-01"), std::string::npos);
+
+  // The appendix: every line of the six printouts, as the printer receives them.
   Study s;
   DiskFileSystem files;
   ASSERT_TRUE(loadStudyFiles(files, base, s).ok());
   calculateAllMaterials(s);
-  testing::Sheets want;
+  int lines = 0;
   for (const NamedPrintout& p : ilscalcPrintouts(s, Date{3, 1, 2024})) {
-    for (auto& sheet : testing::printerSheets(p.bytes)) want.push_back(sheet);
+    for (const auto& sheet : testing::printerSheets(p.bytes)) {
+      for (const std::string& line : sheet) {
+        const std::string want = squeezed(line.substr(line.find_first_not_of(' ') == std::string::npos
+                                                          ? line.size()
+                                                          : line.find_first_not_of(' ')));
+        if (want.empty()) continue;
+        EXPECT_NE(appendix.find(want), std::string::npos) << p.name << ": " << line;
+        ++lines;
+      }
+    }
   }
-  // A sheet each, the statistics of five materials of eight laboratories two (three a sheet).
-  ASSERT_EQ(want.size(), 7u);
-  EXPECT_EQ(want[0][0], std::string(59, ' ') + "03-01-2024");
-  // The screening after the h and k charts.
-  const auto screening = screeningPrintout(s, Date{3, 1, 2024});
-  ASSERT_TRUE(screening.has_value());
-  const testing::Sheets screeningSheets = testing::printerSheets(*screening);
-  const int pages = 9 + static_cast<int>(screeningSheets.size());
-  ASSERT_EQ(testing::pdfPages(pdf), pages);
-  ReportSettings settings;
-  EXPECT_EQ(testing::pdfSheets(pdf, 1, 7, printoutOptions(settings, 66)), want);
-  EXPECT_EQ(testing::pdfSheets(pdf, 10, pages, printoutOptions(settings, 66)), screeningSheets);
-  EXPECT_EQ(screeningSheets[0][3], "Outlier screening: " + s.studyTitle);
-  for (int page : {8, 9}) {
-    const std::string text = render_test::run("pdftotext -f " + std::to_string(page) + " -l " +
-                                              std::to_string(page) + " '" + pdf + "' -");
-    EXPECT_NE(text.find(page == 8 ? "h, between-laboratory consistency"
-                                 : "k, within-laboratory consistency"),
-              std::string::npos)
-        << text;
+  EXPECT_GT(lines, 100);
+
+  const std::string outline = render_test::run("qpdf --json=2 --json-key=outlines '" + pdf + "'");
+  for (const char* name : {"Title page", "Contents", "Precision summary", "The data",
+                           "Outlier decisions", "h and k charts", "Precision against level",
+                           "Precision models", "Appendix: the printouts", "h by material",
+                           "k by laboratory", "sample stats"}) {
+    EXPECT_NE(outline.find(std::string("\"title\": \"") + name + "\""), std::string::npos) << name;
+  }
+  for (int m = 0; m < ils::reference::kMats; ++m) {
+    const std::string name = std::string("\"title\": \"Material ") + ils::reference::kMaterials[m];
+    EXPECT_NE(outline.find(name), std::string::npos) << name;
   }
 }
 
@@ -81,7 +125,7 @@ TEST(IlsReport, WithoutADateTheHeadingsShowTheDayTheStudyChangedAndTheBytesRepea
   EXPECT_EQ(a.find("CreationDate"), std::string::npos);
   if (testing::pdfToolsPresent()) {
     const std::string text = render_test::run("pdftotext -l 1 '" + dir.path() + "/a.pdf' -");
-    EXPECT_NE(text.find("06-15-2023"), std::string::npos) << text;
+    EXPECT_NE(text.find("2023-06-15"), std::string::npos) << text;
   }
   EpochGuard fixed("1709294400");  // 2024-03-01 12:00 UTC
   ASSERT_EQ(runArgs({"report", base, "-o", dir.path() + "/c.pdf"}).status, 0);
@@ -124,9 +168,13 @@ TEST(IlsReport, RefusalsNameWhatIsWrong) {
       {{"report", base, "-o", dir.path() + "/report.txt"}, 2,
        "ils: " + dir.path() + "/report.txt: a FILE.pdf expected\n"},
 
-      // A study is named by its base name: a table or another file type is bad usage.
-      {{"report", dir.path() + "/results.csv", "--paper", "a4"}, 2,
-       "ils: " + dir.path() + "/results.csv: a study is named without extension (or with .ADM)\n"},
+      // A study is named by its base name, a table by its file: another file type is bad usage.
+      {{"report", dir.path() + "/results.txt2", "--paper", "a4"}, 2,
+       "ils: " + dir.path() + "/results.txt2: a study is named without extension (or with "
+       ".ADM), a table as FILE.csv or FILE.xlsx\n"},
+      {{"report", dir.put("t.csv", referenceCsv()), "--printouts"}, 2,
+       "ils: --printouts: a table has no printouts of the interactive programs; `ils import` "
+       "it into a study to have them\n"},
   };
   for (const Case& c : cases) {
     IlsRun r = runArgs(c.args);
@@ -140,12 +188,16 @@ TEST(IlsReport, RefusalsNameWhatIsWrong) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/report.txt"));
 }
 
-TEST(IlsReport, TheStudysEvalDataAddIlsevalsPart) {
+// The precision models come from the study's EVAL data file when it has one, else from the
+// evaluation's own s_R and s_r; a table is reported as a study is.
+TEST(IlsReport, TheModelsComeFromTheEvalDataOrTheEvaluationAndATableIsReported) {
   if (!testing::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
   EpochGuard epoch(nullptr);
   TempDir dir;
   const std::string base = putReferenceStudy(dir);
   ASSERT_EQ(runArgs({"report", base, "-o", dir.path() + "/plain.pdf"}).status, 0);
+  const std::string plain = render_test::run("pdftotext '" + dir.path() + "/plain.pdf' -");
+  EXPECT_NE(plain.find("Fitted to the materials' s_R and s_r of this evaluation"), std::string::npos);
   dir.put("study1.dtm", evalFileBytes(ils::testing::makeEvalData(
                             {40.0, 10.0, 80.0, 20.0}, {2.0, 0.8, 3.6, 1.2}, {1.0, 0.4, 1.8, 0.6},
                             "Sulfur in gasoline")));
@@ -153,13 +205,18 @@ TEST(IlsReport, TheStudysEvalDataAddIlsevalsPart) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string pdf = dir.path() + "/eval.pdf";
   EXPECT_TRUE(testing::qpdfChecks(pdf));
-  const int plain = testing::pdfPages(dir.path() + "/plain.pdf");
-  EXPECT_GT(testing::pdfPages(pdf), plain + 2);
-  const std::string text =
-      render_test::run("pdftotext -f " + std::to_string(plain + 1) + " '" + pdf + "' -");
-  EXPECT_NE(text.find("SUMMARY OF MODEL CONSTANTS"), std::string::npos) << text;
-  EXPECT_NE(text.find("Sulfur in gasoline"), std::string::npos);
+  const std::string text = render_test::run("pdftotext '" + pdf + "' -");
+  EXPECT_NE(text.find("Fitted to the EVAL data file STUDY1.DTM"), std::string::npos) << text;
   EXPECT_NE(render_test::run("pdfinfo '" + pdf + "'").find("612 x 792 pts"), std::string::npos);
+
+  const std::string csv = dir.put("results.csv", referenceCsv());
+  IlsRun t = runArgs({"report", csv, "--date", "2024-03-01"});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.out, dir.path() + "/results.pdf\n");
+  EXPECT_TRUE(testing::qpdfChecks(dir.path() + "/results.pdf"));
+  const std::string table = render_test::run("pdftotext '" + dir.path() + "/results.pdf' -");
+  EXPECT_NE(table.find("Precision summary"), std::string::npos);
+  EXPECT_EQ(table.find("Appendix"), std::string::npos);
 }
 
 TEST(IlsReport, IsoDates) {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "ils/study_input.h"
+#include "ils/table_input.h"
 #include "ils/test_study.h"
 
 namespace ils::cli {
@@ -40,15 +40,14 @@ TEST(ProgressBar, ShownForALargeTableOnATerminal) {
   std::ostringstream out, err;
   CommandIo io{out, err, disk};
   io.errIsTerminal = true;
-  Study s;
-  Status st = loadStudyInput(io, path, s);
-  ASSERT_TRUE(st.ok()) << st.message();
+  Result<std::vector<precision::ResultTable>> read = readResultTables(io, path, {});
+  ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_NE(err.str().find("reading large.csv ["), std::string::npos);
   EXPECT_NE(err.str().find("] 100%"), std::string::npos);
   EXPECT_EQ(err.str().back(), '\r');  // the line cleared for what follows
   std::ostringstream quiet;
   CommandIo pipe{out, quiet, disk};
-  ASSERT_TRUE(loadStudyInput(pipe, path, s).ok());
+  ASSERT_TRUE(readResultTables(pipe, path, {}).ok());
   EXPECT_EQ(quiet.str(), "");  // not a terminal: no bar
 }
 

@@ -4,10 +4,6 @@
 
 #include "common/kit/report_heading.h"
 #include "common/platform/printer_sink.h"
-#include "ils/screening_table.h"
-#include "ils/study_charts.h"
-#include "render/consistency_chart.h"
-#include "render/level_chart.h"
 #include "reports/comments_print.h"
 #include "reports/eval_results.h"
 #include "reports/eval_summaries.h"
@@ -20,9 +16,6 @@
 namespace ils::cli {
 
 namespace {
-
-// The lines of the report heading: the date, "An Interlaboratory Study of" and the title.
-constexpr int kReportHeadingLines = 3;
 
 // A printer that keeps the bytes.
 class KeptBytes : public PrinterSink {
@@ -39,48 +32,6 @@ class KeptBytes : public PrinterSink {
   std::string bytes_;
 };
 
-ChartOptions chartOptions(const ReportSettings& settings) {
-  ChartOptions o;
-  o.page = landscape(paperSize(settings.paper));
-  o.date = settings.pdfDate;
-  return o;
-}
-
-void addIlscalcPrintouts(PdfDocument& doc, const ReportSources& src,
-                         const ReportSettings& settings) {
-  const PrintoutOptions options = printoutOptions(settings, src.study.pageLength);
-  for (const NamedPrintout& p : ilscalcPrintouts(src.study, settings.date)) {
-    addPrintout(doc, p.bytes, options);
-  }
-}
-
-void addHkCharts(PdfDocument& doc, const ReportSources& src, const ReportSettings& settings) {
-  if (!src.study.statsAvailable || src.study.matCount < 1 || src.study.labCount < 1) return;
-  for (ConsistencyStatistic stat : {ConsistencyStatistic::H, ConsistencyStatistic::K}) {
-    addConsistencyPages(doc, consistencyChartData(src.study, stat), ChartGrouping::ByMaterial,
-                        chartOptions(settings));
-  }
-}
-
-void addScreening(PdfDocument& doc, const ReportSources& src, const ReportSettings& settings) {
-  const std::optional<std::string> bytes = screeningPrintout(src.study, settings.date);
-  if (bytes) addPrintout(doc, *bytes, printoutOptions(settings, src.study.pageLength));
-}
-
-void addIlsevalPrintouts(PdfDocument& doc, const ReportSources& src,
-                         const ReportSettings& settings) {
-  if (src.eval == nullptr) return;
-  const PrintoutOptions options = printoutOptions(settings, src.eval->pageLength);
-  for (const NamedPrintout& p : ilsevalPrintouts(*src.eval, settings.date)) {
-    addPrintout(doc, p.bytes, options);
-  }
-}
-
-void addLevelChart(PdfDocument& doc, const ReportSources& src, const ReportSettings& settings) {
-  if (src.eval == nullptr || src.eval->evalCount < 1) return;
-  addLevelPage(doc, levelChartData(*src.eval), chartOptions(settings));
-}
-
 }  // namespace
 
 std::string printoutBytes(std::string_view title, const Date& date,
@@ -92,20 +43,6 @@ std::string printoutBytes(std::string_view title, const Date& date,
   body(pr);
   (void)pr.end();
   return sink.take();
-}
-
-PrintoutOptions printoutOptions(const ReportSettings& settings, int pageLength) {
-  PrintoutOptions o;
-  o.paper = settings.paper;
-  o.linesPerPage = pageLength > 0 ? pageLength : 66;
-  o.encoding = PrintoutEncoding::Cp437;
-  o.date = settings.pdfDate;
-  return o;
-}
-
-void addPrintout(PdfDocument& doc, std::string_view bytes, const PrintoutOptions& options) {
-  const auto pages = paginatePrintout(bytes, options);
-  addPrintoutPages(doc, pages, options, printoutColumns(pages));
 }
 
 std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date) {
@@ -124,14 +61,6 @@ std::vector<NamedPrintout> ilscalcPrintouts(const Study& s, const Date& date) {
   return out;
 }
 
-std::optional<std::string> screeningPrintout(const Study& s, const Date& date) {
-  if (!s.dataEntered || s.matCount < 1 || s.labCount < 1) return std::nullopt;
-  const std::vector<ScreenedMaterial> screening = screenStudy(s);
-  return printoutBytes(s.studyTitle, date, [&](Printer& p) {
-    printScreening(p, s, screening, s.pageLength, kReportHeadingLines);
-  });
-}
-
 std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date) {
   std::vector<NamedPrintout> out;
   if (!d.anyModelDone()) return out;
@@ -142,23 +71,6 @@ std::vector<NamedPrintout> ilsevalPrintouts(const EvalData& d, const Date& date)
                    printModelSummaries(p, d);
                  })});
   return out;
-}
-
-std::vector<ReportPart> reportParts() {
-  return {
-      {"ILSCALC printouts", addIlscalcPrintouts},
-      {"h and k charts", addHkCharts},
-      {"outlier screening", addScreening},
-      {"ILSEVAL printouts", addIlsevalPrintouts},
-      {"precision against level", addLevelChart},
-  };
-}
-
-Rendered renderReport(const ReportSources& sources, const ReportSettings& settings,
-                      const std::vector<ReportPart>& parts) {
-  PdfDocument doc(settings.pdfDate);
-  for (const ReportPart& part : parts) part.add(doc, sources, settings);
-  return doc.finish();
 }
 
 Date dateOfEpoch(int64_t epoch) {

@@ -25,31 +25,28 @@ std::optional<int64_t> changedAt(const std::string& path) {
 
 }  // namespace
 
-bool readReportStudy(CommandIo& io, const std::string& name, Study& s) {
+bool checkStudyName(CommandIo& io, const std::string& name) {
   const std::string ext = inputExtension(name);
   if (!ext.empty() && ext != ".ADM" && ext != ".DTA" && ext != ".CMT" && ext != ".STA") {
-    io.fail(name + ": a study is named without extension (or with .ADM)", kExitBadUsage);
+    io.fail(name + ": a study is named without extension (or with .ADM), a table as FILE.csv "
+                   "or FILE.xlsx",
+            kExitBadUsage);
     return false;
   }
-  if (Status st = loadStudyFiles(io.files, name, s, &io.err); !st) {
-    io.fail(st.message());
-    return false;
-  }
-  if (s.dataEntered) calculateAllMaterials(s);
   return true;
 }
 
-bool readReportEval(CommandIo& io, const Study& s, const std::string& evalFile,
-                    std::optional<EvalData>& out) {
-  const std::string path = evalFile.empty() ? s.baseName + ".DTM" : evalFile;
+bool readEvalFile(CommandIo& io, const std::string& path, bool required,
+                  std::optional<EvalData>& out) {
   std::optional<std::string> bytes = io.files.read(path);
   if (!bytes) {
-    if (evalFile.empty()) return true;  // the study has no EVAL data: no ILSEVAL part
+    if (!required) return true;
     io.fail(path + ": no such EVAL data file");
     return false;
   }
   const size_t slash = path.find_last_of("/\\");
-  Result<EvalData> d = parseEvalFile(*bytes, slash == std::string::npos ? path : path.substr(slash + 1));
+  Result<EvalData> d =
+      parseEvalFile(*bytes, slash == std::string::npos ? path : path.substr(slash + 1));
   if (!d) {
     io.fail(d.message());
     return false;
@@ -89,6 +86,18 @@ OutputDates outputDates(std::optional<int64_t> given, const Study& s) {
     if (std::optional<int64_t> t = changedAt(*f); t && (!newest || *t > *newest)) newest = t;
   }
   out.heading = newest ? dateOfEpoch(*newest) : reportDate();
+  return out;
+}
+
+OutputDates outputDatesOfFile(std::optional<int64_t> given, const std::string& path) {
+  OutputDates out;
+  out.document = documentDate(given);
+  if (out.document) {
+    out.heading = dateOfEpoch(*out.document);
+    return out;
+  }
+  const std::optional<int64_t> t = changedAt(path);
+  out.heading = t ? dateOfEpoch(*t) : reportDate();
   return out;
 }
 

@@ -1,4 +1,4 @@
-// What `ils report` and `ils plot` share: the study read and calculated, the EVAL data that go
+// What `ils report` and `ils plot` share: the name of a study checked, the EVAL data that go
 // with it, the date of the output, the paper, and writing the file without replacing one by
 // accident.
 #pragma once
@@ -15,15 +15,14 @@
 
 namespace ils::cli {
 
-// Reads the study files of STUDY (ils/study_input.h) and calculates every material from its
-// results as the Calculate Menu does; a study without results keeps the statistics of its
-// .STA file, when it has one. False after telling io why not.
-bool readReportStudy(CommandIo& io, const std::string& name, Study& s);
+// Whether `name` can name a study (no extension, or one of the study files'); else tells io
+// (bad usage).
+bool checkStudyName(CommandIo& io, const std::string& name);
 
-// The EVAL data of the report: the file `evalFile` names, else the study's own .DTM file when
-// there is one; nullopt without either. False after telling io why a file does not read.
-bool readReportEval(CommandIo& io, const Study& s, const std::string& evalFile,
-                    std::optional<EvalData>& out);
+// The EVAL data file at `path`, read into `out`. A file that is not there is an error only
+// when `required`. False after telling io why a file does not read.
+bool readEvalFile(CommandIo& io, const std::string& path, bool required,
+                  std::optional<EvalData>& out);
 
 // "YYYY-MM-DD" as seconds since 1970 at midnight UTC; nullopt for anything else.
 std::optional<int64_t> parseIsoDate(const std::string& text);
@@ -37,6 +36,8 @@ struct OutputDates {
   std::optional<int64_t> document;
 };
 OutputDates outputDates(std::optional<int64_t> given, const Study& s);
+// The same for a table: the day the file last changed.
+OutputDates outputDatesOfFile(std::optional<int64_t> given, const std::string& path);
 
 Paper paperByName(const std::string& name);  // "a4" or "letter", checked by the option
 

@@ -8,64 +8,14 @@
 #include "common/kit/study_size.h"
 #include "eval/model_math.h"
 #include "ils/iso_relationships.h"
-#include "reports/hk_tables.h"
 
 namespace ils::cli {
 
 namespace {
 
-constexpr int16_t kUndefinedPct = 9999;
-
-BarMark markOf(int16_t flag) {
-  if (flag == 2) return BarMark::Critical;
-  if (flag == 1) return BarMark::Warning;
-  return BarMark::None;
-}
-
 std::string studyText(const std::string& raw) { return cp437ToUtf8(trimBlanks(raw)); }
 
 }  // namespace
-
-std::vector<std::string> studyLabCodes(const Study& s) {
-  std::vector<std::string> codes;
-  for (int l = 1; l <= s.labCount; ++l) {
-    std::string name = studyText(s.labName(l));
-    codes.push_back(name.empty() ? std::to_string(l) : name);
-  }
-  return codes;
-}
-
-ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic statistic) {
-  const bool h = statistic == ConsistencyStatistic::H;
-  const Table<int16_t, 2>& pct = h ? s.hPct : s.kPct;
-  const Table<int16_t, 2>& flag = h ? s.hFlag : s.kFlag;
-  ConsistencyChartData d;
-  d.statistic = statistic;
-  d.title = studyText(s.studyTitle);
-  d.labs = studyLabCodes(s);
-  for (int m = 1; m <= s.matCount; ++m) {
-    d.materials.push_back(materialLetter(m));
-    std::vector<std::optional<double>> values;
-    std::vector<CellState> states;
-    std::vector<BarMark> marks;
-    for (int l = 1; l <= s.labCount; ++l) {
-      const bool missing = s.cellMean(m, l) == kMissingValue;
-      const bool undefined = !missing && pct(m, l) == kUndefinedPct;
-      const bool none = missing || undefined;
-      values.push_back(none ? std::nullopt : std::optional<double>(pct(m, l) / 100.0));
-      states.push_back(missing     ? CellState::Missing
-                       : undefined ? CellState::Undefined
-                                   : CellState::Value);
-      marks.push_back(none || flag(m, l) == -1 ? BarMark::None : markOf(flag(m, l)));
-    }
-    d.values.push_back(std::move(values));
-    d.states.push_back(std::move(states));
-    d.marks.push_back(std::move(marks));
-    const int cv = hkCriticalPct(s, m, h);
-    d.critical.push_back(cv < 0 ? std::nullopt : std::optional<double>(cv / 100.0));
-  }
-  return d;
-}
 
 EvalData evalDataFromStudy(const Study& s, std::vector<std::string>* leftOut) {
   // Materials whose statistics could not be formed (too few laboratories) carry the marker

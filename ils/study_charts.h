@@ -1,6 +1,6 @@
-// The data of the charts drawn from a study and from EVAL data: the h and k bars with the
-// critical values and flags of the text tables, and precision against level with the fitted
-// models.
+// Precision against level drawn from EVAL data, and the EVAL data of a study's statistics as
+// ILSEVAL takes them over. (The h and k charts and the report draw from the evaluation:
+// ils/report_typeset.h.)
 #pragma once
 
 #include <string>
@@ -8,18 +8,9 @@
 
 #include "study/study.h"
 #include "eval/eval_data.h"
-#include "render/consistency_chart.h"
 #include "render/level_chart.h"
 
 namespace ils::cli {
-
-// h or k of every laboratory and material (100h / 100 as the tables print it; undefined and
-// not evaluated cells have no value), the critical values of the tables' CV row and the
-// tables' flags as marks. The study's statistics must be available.
-ConsistencyChartData consistencyChartData(const Study& s, ConsistencyStatistic statistic);
-
-// The study's laboratory names as UTF-8 codes, numbers where a laboratory has no name.
-std::vector<std::string> studyLabCodes(const Study& s);
 
 // The study's statistics as ILSEVAL takes them over: each material's mean, s(min) and s(R)
 // in entered units (the entry number is the material's index), materials without

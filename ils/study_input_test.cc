@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/console/scripted_console.h"
+#include "ils/table_input.h"
 #include "ils/test_study.h"
 #include "study/study_files.h"
 #include "study/material_stats.h"
@@ -130,191 +131,47 @@ TEST(StudyInput, StudyWithoutResults) {
   EXPECT_FALSE(s.dataEntered);
 }
 
-TEST(StudyInput, CsvGivesTheSameStatisticsAsTheStudyFiles) {
-  TempDir dir;
-  const std::string path = dir.put("results.csv", referenceCsv());
-  Study csv;
-  Status st = loadResultsCsv(path, "results.csv", csv);
-  ASSERT_TRUE(st.ok()) << st.message();
-  EXPECT_EQ(csv.studyTitle, "results.csv");
-  EXPECT_EQ(csv.repCount, ref::kReps);
-  EXPECT_EQ(csv.labName(1), "The Alpha Lab");
-  EXPECT_EQ(csv.matDescription(5), "Bitumen");
-  EXPECT_EQ(csv.result(5, 8, 1), kMissingValue);
-  EXPECT_TRUE(csv.resultText.empty());
-  calculateAllMaterials(csv);
-  expectReferenceStatistics(csv);
-
+// The reference study as a table and as study files: the table reader and the study give the
+// same laboratories, materials and values.
+TEST(StudyInput, TheTableGivesTheResultsOfTheStudyFiles) {
   MemFileSystem files;
+  files.put("results.csv", referenceCsv());
   putReferenceStudy(files, "STUDY1");
+  std::ostringstream out, err;
+  CommandIo io{out, err, files};
+  Result<std::vector<precision::ResultTable>> read = readResultTables(io, "results.csv", {});
+  ASSERT_TRUE(read.ok()) << read.message();
+  const precision::ResultTable& t = read->front();
   Study stored;
   ASSERT_TRUE(loadStudyFiles(files, "STUDY1", stored).ok());
-  calculateAllMaterials(stored);
-  EXPECT_EQ(csv.scaledResult.raw(), stored.scaledResult.raw());
-  EXPECT_EQ(csv.cellMean.raw(), stored.cellMean.raw());
-  EXPECT_EQ(csv.cellSD.raw(), stored.cellSD.raw());
-  EXPECT_EQ(csv.sR.raw(), stored.sR.raw());
-  EXPECT_EQ(csv.hPct.raw(), stored.hPct.raw());
-  EXPECT_EQ(csv.kFlag.raw(), stored.kFlag.raw());
-  EXPECT_EQ(csv.hCrit, stored.hCrit);
-  EXPECT_EQ(csv.kCrit, stored.kCrit);
-}
-
-TEST(StudyInput, CsvRowsInAnyOrderAndWithoutReplicateColumn) {
-  TempDir dir;
-  // Laboratories and materials are numbered as they first appear; replicates by row order.
-  const std::string path = dir.put("t.csv",
-                                   "Sample,Lab,Sulfur\n"
-                                   "high, L2 ,20\n"
-                                   "low,L1,1.5\n"
-                                   "high,L2,22\n"
-                                   "low,L1,+2.5\n"
-                                   "high,L1,21\n"
-                                   "high,L1,23\n"
-                                   "low,L3,NA\n"
-                                   "low,L3,\n"
-                                   "high,L3,999999\n"
-                                   "high,L3,na\n"
-                                   ",,\n");
-  Study s;
-  Status st = loadResultsCsv(path, "t.csv", s);
-  ASSERT_TRUE(st.ok()) << st.message();
-  EXPECT_EQ(s.matCount, 2);
-  EXPECT_EQ(s.labCount, 3);
-  EXPECT_EQ(s.repCount, 2);
-  EXPECT_EQ(s.matDescription(1), "high");
-  EXPECT_EQ(s.labName(1), "L2");
-  EXPECT_EQ(s.labName(2), "L1");
-  EXPECT_EQ(s.result(1, 1, 2), 22.0f);
-  EXPECT_EQ(s.result(2, 2, 2), 2.5f);
-  EXPECT_EQ(s.result(2, 1, 1), kMissingValue);  // L2 gave nothing for "low"
-  EXPECT_EQ(s.result(2, 3, 1), kMissingValue);  // L3's "low" results are missing
-}
-
-TEST(StudyInput, CsvWithoutCountLimits) {
-  // More laboratories and replicates than the study files' memory guard takes would make a
-  // large test; a study beyond the entry screens' sizes shows the same thing.
-  std::ostringstream csv;
-  csv << "lab,material,rep,value\n";
-  for (int l = 1; l <= 400; ++l)
-    for (int k = 1; k <= 12; ++k) csv << l << ",A," << k << ',' << (l % 7) + k * 0.01 << '\n';
-  TempDir dir;
-  Study s;
-  Status st = loadResultsCsv(dir.put("big.csv", csv.str()), "big.csv", s);
-  ASSERT_TRUE(st.ok()) << st.message();
-  EXPECT_EQ(s.labCount, 400);
-  EXPECT_EQ(s.repCount, 12);
-  calculateAllMaterials(s);
-  EXPECT_EQ(s.labsUsed(1), 400);
-  EXPECT_EQ(s.kFlag(1, 1), -1);  // no k critical values beyond 10 replicates
-}
-
-TEST(StudyInput, CsvRefusalsNameThePlace) {
-  struct Case {
-    const char* csv;
-    const char* message;
-  } cases[] = {
-      {"lab,material,value\n1,A,12,5\n", "t.csv:2: 4 fields where the header has 3"},
-      {"lab,material,value\n1,A,\"12,5\"\n", "t.csv:2: value \"12,5\" is not a number"},
-      {"lab,material,value\n1,A,1e99\n", "t.csv:2: value \"1e99\" is out of range"},
-      {"lab,material,value\n1,A,inf\n", "t.csv:2: value \"inf\" is not a number"},
-      {"lab,material,value\n,A,1\n", "t.csv:2: no laboratory"},
-      {"lab,material,value\n1, ,1\n", "t.csv:2: no material"},
-      {"lab,material,rep,value\n1,A,0,1\n",
-       "t.csv:2: replicate \"0\" is not a whole number from 1 to 32767"},
-      {"lab,material,rep,value\n1,A,1.5,1\n",
-       "t.csv:2: replicate \"1.5\" is not a whole number from 1 to 32767"},
-      {"lab,material,rep,value\n1,A,99999999999,1\n",
-       "t.csv:2: replicate \"99999999999\" is not a whole number from 1 to 32767"},
-      {"lab,material,rep,value\n1,A,40000,1\n",
-       "t.csv:2: replicate \"40000\" is not a whole number from 1 to 32767"},
-      {"lab,material,rep,value\n1,A,1,1\n1,A,2,2\n2,A,1,3\n1,A,1,4\n2,A,2,5\n",
-       "t.csv:5: a second result for laboratory \"1\", material \"A\", replicate 1"},
-      {"lab,material,rep,value\n1,A,1,1\n1,A,2,2\n2,A,1,3\n",
-       "t.csv:4: laboratory \"2\", material \"A\" has 1 results, the study 2"},
-      {"lab,material,value\n1,A,1\n1,A,2\n2,A,3\n",
-       "t.csv:4: laboratory \"2\", material \"A\" has 1 results, the study 2"},
-      {"lab,material,value\n1,A,1\n1,A,2\n2,A,3\n2,A,NA\n",
-       "t.csv:4: laboratory \"2\", material \"A\" has a missing result among its results (a cell "
-       "is given whole or left out)"},
-      {"lab,material,value\n1,A,1\n2,A,2\n",
-       "t.csv: at least 2 replicates per laboratory expected, every cell has 1"},
-      {"lab,material,value,duplicate\n1,A,1,1\n",
-       "t.csv:1: a duplicate column: a study with duplicates is brought in with ils import and "
-       "its --plan-b or --day-to-day"},
-      {"lab,value\n1,2\n", "t.csv:1: no column for the material"},
-      {"lab,material,value\n", "t.csv: no results below the header"},
-      {"", "t.csv: no header row and no results"},
-      {"lab,material,value\n1,\"A,1\n", "t.csv:2: a quoted field is not closed by a double quote"},
-  };
-  TempDir dir;
-  for (const Case& c : cases) {
-    Study s;
-    Status st = loadResultsCsv(dir.put("t.csv", c.csv), "t.csv", s);
-    EXPECT_FALSE(st.ok()) << c.csv;
-    EXPECT_EQ(st.message(), c.message) << c.csv;
+  ASSERT_EQ(t.laboratories.size(), static_cast<size_t>(stored.labCount));
+  ASSERT_EQ(t.materials.size(), static_cast<size_t>(stored.matCount));
+  EXPECT_EQ(t.laboratories[0], "The Alpha Lab");
+  EXPECT_EQ(t.materials[4], "Bitumen");
+  size_t present = 0;
+  for (const precision::ResultRow& row : t.rows) {
+    const float v = stored.result(static_cast<int>(row.material) + 1,
+                                  static_cast<int>(row.laboratory) + 1,
+                                  std::stoi(t.replicates[row.replicate]));
+    if (precision::isMissing(row.value)) {
+      EXPECT_EQ(v, kMissingValue);
+    } else {
+      EXPECT_EQ(static_cast<float>(row.value), v);
+      ++present;
+    }
   }
-  // A mistyped replicate number in a table of many laboratories and materials would span
-  // more results than memory holds.
-  std::string sparse = "lab,material,rep,value\n";
-  for (int i = 1; i <= 40; ++i)
-    for (int j = 1; j <= 40; ++j)
-      sparse += std::to_string(i) + ",M" + std::to_string(j) + ",32000,1\n";
-  Study big;
-  Status tooBig = loadResultsCsv(dir.put("t.csv", sparse), "t.csv", big);
-  // Found on the row where the table would grow past the limit, before it takes the memory.
-  EXPECT_EQ(tooBig.message(),
-            "t.csv:1527: materials x laboratories x replicates come to more than 50000000 "
-            "results");
-  // Or on the row whose replicate would spread out the slots of every laboratory held so far.
-  std::string wide = "lab,material,rep,value\n";
-  for (int i = 1; i <= 2000; ++i) wide += std::to_string(i) + ",A,1,1\n";
-  wide += "1,A,30000,1\n";
-  Study wider;
-  Status tooWide = loadResultsCsv(dir.put("t.csv", wide), "t.csv", wider);
-  EXPECT_EQ(tooWide.message(),
-            "t.csv:2002: materials x laboratories x replicates come to more than 50000000 "
-            "results");
-  Study s;
-  Status missing = loadResultsCsv(dir.path() + "/none.csv", "none.csv", s);
-  EXPECT_FALSE(missing.ok());
-  EXPECT_EQ(missing.message().rfind("none.csv", 0), 0u) << missing.message();
+  EXPECT_GT(present, 0u);
 }
 
-TEST(StudyInput, ProgressIsReportedToTheEnd) {
-  std::ostringstream csv;
-  csv << "lab,material,value\n";
-  for (int m = 1; m <= 4; ++m)
-    for (int l = 1; l <= 20000; ++l) csv << l << ',' << m << ",1\n" << l << ',' << m << ",2\n";
-  TempDir dir;
-  std::vector<double> seen;
-  Study s;
-  ASSERT_TRUE(loadResultsCsv(dir.put("p.csv", csv.str()), "p.csv", s,
-                             [&](double f) { seen.push_back(f); })
-                  .ok());
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_GT(seen[0], 0.0);
-  EXPECT_LT(seen[0], 1.0);
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  EXPECT_EQ(seen.back(), 1.0);
-}
-
-TEST(StudyInput, InputByExtension) {
-  TempDir dir;
-  const std::string csv = dir.put("Results.CSV", referenceCsv());
-  DiskFileSystem disk;
-  std::ostringstream out, err;
-  CommandIo io{out, err, disk};
-  Study s;
-  ASSERT_TRUE(loadStudyInput(io, csv, s).ok());
-  EXPECT_EQ(s.studyTitle, "Results.CSV");
+TEST(StudyInput, StudyByName) {
   MemFileSystem files;
   putReferenceStudy(files, "STUDY1");
+  std::ostringstream out, err;
   CommandIo mem{out, err, files};
   Study t;
   ASSERT_TRUE(loadStudyInput(mem, "study1", t).ok());
   EXPECT_EQ(t.studyTitle, ref::kTitle);
-  EXPECT_TRUE(err.str().empty());  // no bar when standard error is not a terminal
+  EXPECT_TRUE(err.str().empty());
 }
 
 }  // namespace

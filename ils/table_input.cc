@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ils/progress.h"
 #include "ils/table_columns.h"
 #include "ils/table_text.h"
 #include "ils/table_values.h"
@@ -25,6 +26,8 @@ using precision::ResultTable;
 constexpr long kHeaderSearchRows = 20;
 // Censored values left out are named one by one up to this many, then counted.
 constexpr long kCensoredNamed = 20;
+// A table this large shows a progress bar on a terminal.
+constexpr size_t kProgressBytes = size_t{8} << 20;
 // Rows index their codes in 32 bits.
 constexpr size_t kMaxRows = std::numeric_limits<uint32_t>::max() / 2;
 
@@ -58,6 +61,8 @@ class Codes {
     fresh = false;
     if (last_ < names.size() && sameText(names[last_], text)) return last_;
     if (last_ + 1 < names.size() && sameText(names[last_ + 1], text)) return ++last_;
+    // Replicate labels start again at the first.
+    if (!names.empty() && sameText(names[0], text)) return last_ = 0;
     return find(text, fresh);
   }
   std::vector<std::string> names;
@@ -245,6 +250,7 @@ class TableBuilder {
     }
     layout_ = std::move(*found);
     headerLine_ = r.line;
+    positional_ = !layout_->replicate && names_.wide != WideLayout::kReplicate;
     if (!layout_->ignored.empty()) {
       notes_ << "ils: " << placeOf(origin_, r.line) << ": "
              << (layout_->ignored.size() == 1 ? "column ignored: " : "columns ignored: ")
@@ -255,7 +261,9 @@ class TableBuilder {
         return fail(Status::badUsage("--only picks an analyte, and " + origin_.file +
                                      " has no analyte column (name it with --analyte)"));
       }
-      newTable("");
+      Building& b = newTable("");
+      const size_t perLine = names_.wide == WideLayout::kNone ? 1 : layout_->wideColumns.size();
+      if (expectedLines_ > 0) b.table.rows.reserve(expectedLines_ * perLine + 16);
     }
     return true;
   }
@@ -270,29 +278,38 @@ class TableBuilder {
   }
 
   // A code read from column `i`: refused when empty or not a code.
-  bool code(const TableRow& r, size_t i, const char* what, Codes& codes, uint32_t& index) {
+  [[gnu::always_inline]] bool code(const TableRow& r, size_t i, const char* what, Codes& codes,
+                                   uint32_t& index) {
     const std::string_view t = field(r, i);
-    if (t.empty()) return refuse(r, i, std::string("no ") + what);
+    if (t.empty()) [[unlikely]]
+      return noCode(r, i, what);
     bool fresh = false;
     index = codes.of(t, fresh);
-    if (fresh) {
-      const std::string why = codeProblem(t);
-      if (!why.empty()) return refuse(r, i, std::string(what) + " " + quotedField(t) + " " + why);
-    }
+    if (fresh) [[unlikely]]
+      return checkCode(r, i, what, t);
+    return true;
+  }
+  [[gnu::cold]] [[gnu::noinline]] bool noCode(const TableRow& r, size_t i, const char* what) {
+    return refuse(r, i, std::string("no ") + what);
+  }
+  [[gnu::noinline]] bool checkCode(const TableRow& r, size_t i, const char* what,
+                                   std::string_view t) {
+    const std::string why = codeProblem(t);
+    if (!why.empty()) return refuse(r, i, std::string(what) + " " + quotedField(t) + " " + why);
     return true;
   }
 
-  static std::string_view field(const TableRow& r, size_t i) {
+  [[gnu::always_inline]] static std::string_view field(const TableRow& r, size_t i) {
     return i < r.fields.size() ? trimField(r.fields[i]) : std::string_view();
   }
 
-  bool dataRow(const TableRow& r) {
-    const TableLayout& lay = *layout_;
+  // A row that may be blank (its laboratory field is empty) or holds fields past the header.
+  [[gnu::noinline]] bool unusualRow(const TableRow& r, bool& blank) {
     const size_t count = r.fields.size();
-    bool blank = true;
+    blank = true;
     for (size_t i = 0; i < count && blank; ++i) blank = trimField(r.fields[i]).empty();
     if (blank) return true;
-    for (size_t i = lay.width; i < count; ++i) {
+    for (size_t i = layout_->width; i < count; ++i) {
       if (!trimField(r.fields[i]).empty()) {
         std::string why = "a value in a column without a header";
         if (origin_.sheet.empty() && delimiterIsComma_) {
@@ -301,8 +318,20 @@ class TableBuilder {
         return refuse(r, i, why);
       }
     }
-    if (rowCount_ >= kMaxRows) return refuse(r, 0, "more results than a table may hold");
-    if (rowCount_ == kEstimateAfter && !text_.empty()) reserveRows(r);
+    return true;
+  }
+
+
+  [[gnu::flatten]] bool dataRow(const TableRow& r) {
+    const TableLayout& lay = *layout_;
+    const size_t count = r.fields.size();
+    if (count != lay.width || field(r, lay.lab).empty()) [[unlikely]] {
+      bool blank = false;
+      if (!unusualRow(r, blank)) return false;
+      if (blank) return true;
+    }
+    if (rowCount_ >= kMaxRows) [[unlikely]]
+      return refuse(r, 0, "more results than a table may hold");
     Building* b;
     if (lay.analyte) {
       const std::string_view a = field(r, *lay.analyte);
@@ -367,34 +396,17 @@ class TableBuilder {
 
   // The result in column `col` of row `r` for the cell (lab, mat), replicate `rep` (or the
   // next one of the cell without a replicate column).
-  bool result(const TableRow& r, Building& b, uint32_t lab, uint32_t mat, uint32_t rep,
-              uint8_t dup, size_t col) {
+  [[gnu::always_inline]] bool result(const TableRow& r, Building& b, uint32_t lab, uint32_t mat,
+                                     uint32_t rep, uint8_t dup, size_t col) {
     const std::string_view t = field(r, col);
-    double v = precision::kMissing;
-    if (!isMissingText(t)) {
-      if (const char* convention = censoredConventionOf(t)) {
-        if (options_.censored != "missing") {
-          return refuse(r, col, "value " + quotedField(t) + " is censored: " + convention +
-                                    "; the evaluation takes measured values only (give "
-                                    "--censored missing to leave such values out)");
-        }
-        if (censoredNamed_ < kCensoredNamed) {
-          ++censoredNamed_;
-          notes_ << "ils: " << placeOf(origin_, r.line, col) << ": censored value "
-                 << quotedField(t) << " left out\n";
-        } else {
-          ++censoredMore_;
-        }
-      } else if (!number(r, col, t, v)) {
-        return false;
-      }
+    double v;
+    // Most values are plain decimals, read at once; any other text takes the full path.
+    if (decimal_ == 0 || !plainDecimalNumber(t.data(), t.data() + t.size(), decimal_, v)) {
+      if (!anyValue(r, col, t, v)) return false;
+    } else if (v == kMissingMarker) [[unlikely]] {
+      v = precision::kMissing;
     }
-    if (!layout_->replicate && names_.wide != WideLayout::kReplicate) {
-      std::array<uint32_t, 3>& seen = b.positions[(uint64_t{lab} << 32) | mat];
-      const uint32_t position = ++seen[dup];
-      bool fresh = false;
-      rep = b.reps.of(std::to_string(position), fresh);
-    }
+    if (positional_) rep = position(b, lab, mat, dup);
     ResultRow row;
     row.laboratory = lab;
     row.material = mat;
@@ -404,18 +416,52 @@ class TableBuilder {
     row.line = static_cast<uint32_t>(r.line);
     b.table.rows.push_back(row);
     ++rowCount_;
-    if (keepWritten_) {
-      WrittenValue w;
-      w.text = std::string(t);
-      if (decimal_ == ',') std::replace(w.text.begin(), w.text.end(), ',', '.');
-      w.leftOff = col >= r.fields.size() && origin_.sheet.empty();
-      w.column = col;
-      b.written.push_back(std::move(w));
-    }
+    if (keepWritten_) [[unlikely]]
+      keepWritten(r, b, col, t);
     return true;
   }
 
-  bool number(const TableRow& r, size_t col, std::string_view t, double& v) {
+  // Without a replicate column: the next label of the cell.
+  [[gnu::noinline]] uint32_t position(Building& b, uint32_t lab, uint32_t mat, uint8_t dup) {
+    std::array<uint32_t, 3>& seen = b.positions[(uint64_t{lab} << 32) | mat];
+    const uint32_t position = ++seen[dup];
+    bool fresh = false;
+    return b.reps.of(std::to_string(position), fresh);
+  }
+
+  [[gnu::noinline]] void keepWritten(const TableRow& r, Building& b, size_t col,
+                                     std::string_view t) {
+    WrittenValue w;
+    w.text = std::string(t);
+    if (decimal_ == ',') std::replace(w.text.begin(), w.text.end(), ',', '.');
+    w.leftOff = col >= r.fields.size() && origin_.sheet.empty();
+    w.column = col;
+    b.written.push_back(std::move(w));
+  }
+
+  // Any value: missing, censored (refused, or missing with a note), or a number.
+  [[gnu::noinline]] bool anyValue(const TableRow& r, size_t col, std::string_view t, double& v) {
+    v = precision::kMissing;
+    if (isMissingText(t)) return true;
+    if (const char* convention = censoredConventionOf(t)) {
+      if (options_.censored != "missing") {
+        return refuse(r, col, "value " + quotedField(t) + " is censored: " + convention +
+                                  "; the evaluation takes measured values only (give "
+                                  "--censored missing to leave such values out)");
+      }
+      if (censoredNamed_ < kCensoredNamed) {
+        ++censoredNamed_;
+        notes_ << "ils: " << placeOf(origin_, r.line, col) << ": censored value "
+               << quotedField(t) << " left out\n";
+      } else {
+        ++censoredMore_;
+      }
+      return true;
+    }
+    return number(r, col, t, v);
+  }
+
+  [[gnu::noinline]] bool number(const TableRow& r, size_t col, std::string_view t, double& v) {
     if (decimal_ == 0) {
       // Under a ';' or tab delimiter the first value with a decimal sign tells which it is.
       const bool comma = t.find(',') != std::string_view::npos;
@@ -535,17 +581,6 @@ class TableBuilder {
                            placeOf(origin_, t.rows[first].line) + ")");
   }
 
-  // Room for the rows a large table will have, from the bytes the first rows took, so that the
-  // rows are not copied as they grow nor held in twice the room they need.
-  void reserveRows(const TableRow& r) {
-    if (tables_.size() != 1 || r.fields.empty()) return;
-    const char* at = r.fields[0].data();
-    if (at <= text_.data() || at > text_.data() + text_.size()) return;
-    const double perRow = static_cast<double>(at - text_.data()) / static_cast<double>(rowCount_);
-    const double rows = static_cast<double>(text_.size()) / perRow * 1.02 + 16;
-    if (rows < static_cast<double>(kMaxRows)) tables_.front().table.rows.reserve(static_cast<size_t>(rows));
-  }
-  static constexpr size_t kEstimateAfter = 4096;
 
   const TableOrigin& origin_;
   const TableOptions& options_;
@@ -556,11 +591,14 @@ class TableBuilder {
  public:
   char decimal_;              // 0 until the first value with a decimal sign tells
   bool delimiterIsComma_ = false;
-  std::string_view text_;     // CSV: the whole text, whose size tells how many rows to expect
+  // CSV: about how many lines the table has, from the size of its first lines, so that the
+  // rows of a large one are not copied as they grow nor held in twice the room they need.
+  size_t expectedLines_ = 0;
 
  private:
   long decimalLine_ = 0;
   std::optional<TableLayout> layout_;
+  bool positional_ = false;  // replicates labelled by their place in the cell
   long headerLine_ = 0;
   long searched_ = 0;
   Status best_ = Status::success();
@@ -648,27 +686,115 @@ Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string
   if (decimal == 0 && delimiter == ',') decimal = '.';
   TableBuilder builder(origin, options, names, notes, keepWritten, decimal);
   builder.delimiterIsComma_ = delimiter == ',';
-  builder.text_ = utf8;
   const Status read =
       readCsv(utf8, fileName, [&](const TableRow& r) { return builder.row(r); }, delimiter);
   return builder.finish(read.ok(), read);
 }
 
+namespace {
+
+// A CSV table read from `file` piece by piece (ils/tabular/csv_reader.h), its encoding and
+// delimiter told from its first bytes. UTF-16 text is read whole and converted.
+Result<ReadTables> readCsvTable(FileReader& file, const std::string& fileName,
+                                const TableOptions& options, std::ostream& notes,
+                                ProgressBar* bar) {
+  ColumnNames names;
+  char delimiter = 0, decimal = 0;
+  if (Status ok = checkOptions(options, names, delimiter, decimal); !ok) return ok;
+  if (!options.sheet.empty()) {
+    return Status::badUsage("--sheet names a worksheet of an .xlsx file, not of " + fileName);
+  }
+  // The first bytes, up to 64 KiB.
+  std::string head(std::min<size_t>(file.size(), size_t{64} << 10) + 1, '\0');
+  size_t held = 0;
+  bool atEnd = false;
+  const auto readInto = [&](std::string& buf, size_t& at) -> Status {
+    while (at < buf.size()) {
+      const long got = file.read(buf.data() + at, buf.size() - at);
+      if (got < 0) return Status::failure(fileName + ": cannot be read");
+      if (got == 0) {
+        atEnd = true;
+        break;
+      }
+      at += static_cast<size_t>(got);
+    }
+    return Status::success();
+  };
+  if (Status ok = readInto(head, held); !ok) return ok;
+  const std::string_view first(head.data(), held);
+  if (first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF") ||
+      first.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+    head.resize(std::max(file.size(), held) + 1);
+    while (!atEnd) {
+      if (Status ok = readInto(head, held); !ok) return ok;
+      if (!atEnd) head.resize(2 * head.size());
+    }
+    return readTablesFromBytes(std::string_view(head.data(), held), fileName, false, options,
+                               notes);
+  }
+  if (Result<std::optional<std::string>> text = tableTextAsUtf8(first, fileName); !text) {
+    return text.status();
+  }
+  if (delimiter == 0) {
+    delimiter = detectDelimiter(first);
+    if (delimiter != ',') {
+      notes << "ils: " << fileName << ": fields separated by "
+            << (delimiter == '\t' ? "tabs" : "\";\"") << " (give --delimiter to choose)\n";
+    }
+  }
+  if (decimal == 0 && delimiter == ',') decimal = '.';
+  TableOrigin origin{fileName, ""};
+  TableBuilder builder(origin, options, names, notes, false, decimal);
+  builder.delimiterIsComma_ = delimiter == ',';
+  const size_t lines = static_cast<size_t>(std::count(first.begin(), first.end(), '\n'));
+  if (lines > 0 && held > 0) {
+    builder.expectedLines_ = static_cast<size_t>(
+        static_cast<double>(file.size()) / (static_cast<double>(held) / lines) * 1.02);
+  }
+  // The first bytes, then the rest of the file.
+  size_t served = 0;
+  const auto source = [&](char* buf, size_t n) -> long {
+    if (served < held) {
+      const size_t k = std::min(n, held - served);
+      std::memcpy(buf, head.data() + served, k);
+      served += k;
+      return static_cast<long>(k);
+    }
+    if (atEnd) return 0;
+    return file.read(buf, n);
+  };
+  std::function<void(double)> progress;
+  if (bar != nullptr) progress = [bar](double f) { bar->show(f); };
+  const Status read = readCsvPieces(
+      source, file.size(), fileName, [&](const TableRow& r) { return builder.row(r); },
+      delimiter, progress);
+  return builder.finish(read.ok(), read);
+}
+
+}  // namespace
+
 Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
                                                              const std::string& path,
                                                              const TableOptions& options) {
   const std::string name = leafName(path);
-  // A missing table, or a FIFO, device or directory in its place, is said as such (and never
-  // waited on).
-  const FileKind kind = io.files.kind(path);
-  if (kind == FileKind::kNone) return Status::failure(name + ": no such file");
-  if (const std::string why = notAFileReason(kind); !why.empty()) {
-    return Status::failure(name + ": " + why);
+  // Messages name the file without its directories.
+  const auto named = [&](const Status& st) {
+    std::string m = st.message();
+    if (m.rfind(path, 0) == 0) m = name + m.substr(path.size());
+    return Status::failure(std::move(m), st.kind());
+  };
+  Result<ReadTables> read = Status::failure("");
+  if (lowerExtension(path) == "xlsx") {
+    Result<std::string> bytes = io.files.readFile(path);
+    if (!bytes) return named(bytes.status());
+    read = readTablesFromBytes(*bytes, name, true, options, io.err);
+  } else {
+    Result<std::unique_ptr<FileReader>> file = io.files.openFile(path);
+    if (!file) return named(file.status());
+    std::optional<ProgressBar> bar;
+    if (io.errIsTerminal && (*file)->size() >= kProgressBytes) bar.emplace(io.err, "reading " + name);
+    read = readCsvTable(**file, name, options, io.err, bar ? &*bar : nullptr);
   }
-  const std::optional<std::string> bytes = io.files.read(path);
-  if (!bytes) return Status::failure(name + ": cannot be read");
-  Result<ReadTables> read =
-      readTablesFromBytes(*bytes, name, lowerExtension(path) == "xlsx", options, io.err);
   if (!read) return read.status();
   return std::move(read->tables);
 }

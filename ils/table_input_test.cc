@@ -378,5 +378,33 @@ TEST(TableInput, ReadThroughTheFileSystem) {
             "fifo.csv: is not a regular file (a FIFO, device or socket)");
 }
 
+// A table larger than the pieces it is read in, whose quoted fields hold line ends, some of
+// them across the pieces' ends: every row is read, and a message far down names its line.
+TEST(TableInput, LargeTablesAreReadInPieces) {
+  std::string csv = "lab,material,rep,value,comment\n";
+  const int labs = 60000;
+  for (int l = 0; l < labs; ++l) {
+    csv += "\"Lab " + std::to_string(l) + "\",A,1,1.5,\"sent\nlate\"\n";
+    csv += "\"Lab " + std::to_string(l) + "\",A,2,2.5,\"\"\"a\"\"\n\"\n";
+  }
+  ASSERT_GT(csv.size(), size_t{2} << 20);
+  MemFileSystem files;
+  files.put("big.csv", csv);
+  std::ostringstream out, err;
+  CommandIo io{out, err, files};
+  Result<std::vector<ResultTable>> t = readResultTables(io, "big.csv", {});
+  ASSERT_TRUE(t.ok()) << "[" << t.message() << "] " << err.str();
+  EXPECT_EQ((*t)[0].rows.size(), size_t{2} * labs);
+  EXPECT_EQ((*t)[0].laboratories.size(), size_t{labs});
+  EXPECT_EQ((*t)[0].laboratories.back(), "Lab " + std::to_string(labs - 1));
+  // Two physical lines a row: the last row starts on line 2 * (2 * labs) (the header is 1).
+  EXPECT_EQ((*t)[0].rows.back().line, uint32_t{4 * labs});
+  files.put("bad.csv", csv + "x,A,1,abc\n");
+  EXPECT_EQ(readResultTables(io, "bad.csv", {}).message(),
+            "bad.csv:" + std::to_string(4 * labs + 2) + ": value \"abc\" is not a number");
+  EXPECT_EQ(err.str(), "ils: big.csv:1: column ignored: \"comment\" (E)\n"
+                       "ils: bad.csv:1: column ignored: \"comment\" (E)\n");
+}
+
 }  // namespace
 }  // namespace ils::cli

@@ -75,43 +75,8 @@ const char* censoredConvention(std::string_view t) {
   return nullptr;
 }
 
-namespace {
-
-// The plain decimal [first, last) ("12.345", "-.5": an optional minus, at most 15 digits and at
-// most one point) into `value`; false for any other text. Its digits form a whole number below
-// 2^53 and its power of ten (at most 10^15) a double that are both exact, so their quotient,
-// one correctly rounded division, is the nearest double to the text.
-bool plainDecimal(const char* p, const char* last, char decimal, double& value) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = p < last && *p == '-';
-  p += negative;
-  if (p == last || last - p > 16) return false;
-  uint64_t digits = 0;
-  int count = 0;
-  const char* point = nullptr;
-  for (; p < last; ++p) {
-    const unsigned d = static_cast<unsigned char>(*p) - 0x30u;
-    if (d <= 9) {
-      digits = digits * 10 + d;
-      ++count;
-    } else if (*p == decimal && point == nullptr) {
-      point = p;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0 || count > 15) return false;
-  const int decimals = point == nullptr ? 0 : static_cast<int>(last - point - 1);
-  const double v = static_cast<double>(digits) / kPow10[decimals];
-  value = negative ? -v : v;
-  return true;
-}
-
-}  // namespace
-
 NumberRead readNumber(std::string_view t, char decimal, double& value) {
-  if (plainDecimal(t.data(), t.data() + t.size(), decimal, value)) return NumberRead::kNumber;
+  if (plainDecimalNumber(t.data(), t.data() + t.size(), decimal, value)) return NumberRead::kNumber;
   const char other = decimal == '.' ? ',' : '.';
   const char* first = t.data();
   const char* last = t.data() + t.size();

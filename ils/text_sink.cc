@@ -1,6 +1,7 @@
 #include "ils/text_sink.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -53,7 +54,56 @@ Status writeHeadedReport(std::ostream& out, const Date& date, std::string_view t
   return pr.end();  // the printout's first failure: a write or the close
 }
 
-VisibleControlsBuf::~VisibleControlsBuf() { settle(); }
+VisibleControlsBuf::VisibleControlsBuf(std::streambuf* to, bool buffered) : to_(to) {
+  if (buffered) {
+    buffer_.resize(size_t{64} << 10);
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+}
+
+VisibleControlsBuf::~VisibleControlsBuf() {
+  drain();
+  settle();
+}
+
+void VisibleControlsBuf::drain() {
+  if (buffer_.empty()) return;
+  filter(pbase(), static_cast<size_t>(pptr() - pbase()));
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+void VisibleControlsBuf::filter(const char* s, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    // A run of bytes that pass as they are, unless a CR or C2 waits for the byte after it.
+    size_t j = i;
+    if (!heldCr_ && !heldC2_) {
+      constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+      for (;;) {
+        // Eight bytes at a time while none of them is below 0x20, 0x7F or 0xC2 (a line feed
+        // or tab among them is looked at byte by byte).
+        while (j + 8 <= n) {
+          uint64_t w;
+          std::memcpy(&w, s + j, 8);
+          const uint64_t low = (w - kOnes * 0x20) & ~w;
+          const uint64_t del = w ^ (kOnes * 0x7F), c2 = w ^ (kOnes * 0xC2);
+          if (((low | ((del - kOnes) & ~del) | ((c2 - kOnes) & ~c2)) & kHigh) != 0) break;
+          j += 8;
+        }
+        if (j >= n) break;
+        const unsigned char c = static_cast<unsigned char>(s[j]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F || c == 0xC2) break;
+        ++j;
+      }
+    }
+    if (j > i) {
+      emit({s + i, j - i});
+      i = j;
+    } else {
+      put(static_cast<unsigned char>(s[i++]));
+    }
+  }
+}
 
 void VisibleControlsBuf::emit(std::string_view s) {
   if (failed_) return;
@@ -102,17 +152,30 @@ void VisibleControlsBuf::put(unsigned char c) {
 }
 
 VisibleControlsBuf::int_type VisibleControlsBuf::overflow(int_type c) {
+  drain();
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  put(static_cast<unsigned char>(traits_type::to_char_type(c)));
+  if (!buffer_.empty()) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  } else {
+    put(static_cast<unsigned char>(traits_type::to_char_type(c)));
+  }
   return failed_ ? traits_type::eof() : c;
 }
 
 std::streamsize VisibleControlsBuf::xsputn(const char* s, std::streamsize n) {
-  for (std::streamsize i = 0; i < n; ++i) put(static_cast<unsigned char>(s[i]));
+  if (!buffer_.empty() && n <= epptr() - pptr()) {
+    std::memcpy(pptr(), s, static_cast<size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
+  }
+  drain();
+  filter(s, static_cast<size_t>(n));
   return failed_ ? 0 : n;
 }
 
 int VisibleControlsBuf::sync() {
+  drain();
   // A CR or C2 held back stays held: the next write may complete it.
   if (failed_) return -1;
   return to_->pubsync();

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "common/platform/date.h"
@@ -47,9 +48,13 @@ Status writeHeadedReport(std::ostream& out, const Date& date, std::string_view t
 // CR LF line ends pass; any other control character (ESC, BEL, a lone CR, DEL) shows as
 // "\x1b", "\x07", "\r", "\x7f", and a C1 control written in UTF-8 (C2 80 to C2 9F) as "\u009b".
 // Other bytes pass as they are.
+// With `buffered`, what is written is held in a buffer of 64 KiB and passed on when it fills,
+// on a flush and at the end (tie the stream of standard error to it, so that the order of the
+// two is kept); without, each write is passed on at once. Runs of plain bytes are passed on in
+// one piece.
 class VisibleControlsBuf : public std::streambuf {
  public:
-  explicit VisibleControlsBuf(std::streambuf* to) : to_(to) {}
+  explicit VisibleControlsBuf(std::streambuf* to, bool buffered = false);
   ~VisibleControlsBuf() override;
 
  protected:
@@ -60,8 +65,11 @@ class VisibleControlsBuf : public std::streambuf {
  private:
   void put(unsigned char c);
   void emit(std::string_view s);
+  void filter(const char* s, size_t n);  // passes bytes on, their control characters shown
+  void drain();   // the buffer's bytes passed on
   void settle();  // what is held back written out as it stands
   std::streambuf* to_;
+  std::vector<char> buffer_;
   bool heldCr_ = false;    // a CR, until the next byte shows whether it ends a line
   bool heldC2_ = false;    // a 0xC2, until the next byte shows whether it starts a C1 control
   bool failed_ = false;

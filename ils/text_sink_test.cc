@@ -84,7 +84,30 @@ TEST(VisibleControls, ControlCharactersShowAndLineEndsPass) {
       for (char ch : c.written) o << ch << std::flush;
     }
     EXPECT_EQ(out.str(), c.shown);
+    // Buffered, with the buffer's end between a CR and what follows it.
+    for (size_t pad : {size_t{0}, (size_t{64} << 10) - 1}) {
+      std::ostringstream big;
+      {
+        VisibleControlsBuf buf(big.rdbuf(), true);
+        std::ostream o(&buf);
+        o << std::string(pad, 'x') << c.written;
+      }
+      EXPECT_EQ(big.str(), std::string(pad, 'x') + c.shown);
+    }
   }
+}
+
+// Buffered output keeps its order with standard error tied to it.
+TEST(VisibleControls, BufferedOutputBeforeWhatStandardErrorSaysNext) {
+  std::ostringstream both;
+  VisibleControlsBuf outBuf(both.rdbuf(), true), errBuf(both.rdbuf());
+  std::ostream out(&outBuf), err(&errBuf);
+  err.tie(&out);
+  out << "table\n";
+  err << "ils: note\n";
+  out << "more\n";
+  out.flush();
+  EXPECT_EQ(both.str(), "table\nils: note\nmore\n");
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ std::string fixed2(double v) {
 // The labels shown for a set of codes: the codes, or numbers (letters for materials) with a
 // key when one of them is too long for a bar.
 std::vector<std::string> shownCodes(const std::vector<std::string>& codes, bool letters,
-                                    const std::string& what, std::vector<std::string>& key) {
+                                    const std::string& what, std::vector<std::string>& key,
+                                    TextMeasure& measure) {
   double widest = 0;
-  for (const auto& c : codes) widest = std::max(widest, measureText(c, kLabelSize));
+  for (const auto& c : codes) widest = std::max(widest, measure.width(c, kLabelSize));
   if (widest <= kLongCode) return codes;
   std::vector<std::string> shown;
   for (size_t i = 0; i < codes.size(); ++i) {
@@ -169,6 +170,10 @@ Rgb lineColour(bool warning) { return warning ? Rgb{235, 150, 0} : Rgb{200, 30, 
 
 ConsistencyLayout layoutConsistencyChart(const ConsistencyChartData& data, ChartGrouping grouping,
                                          const ChartOptions& options) {
+  TextMeasure measure;
+  auto measureText = [&](const std::string& text, double size, bool bold = false) {
+    return measure.width(text, size, bold);
+  };
   ConsistencyLayout out;
   out.page = options.page;
   out.frame = chartFrame(options);
@@ -214,9 +219,9 @@ ConsistencyLayout layoutConsistencyChart(const ConsistencyChartData& data, Chart
     return BarMark::None;
   };
 
-  std::vector<std::string> labShown = shownCodes(data.labs, false, "Lab", out.key);
+  std::vector<std::string> labShown = shownCodes(data.labs, false, "Lab", out.key, measure);
   const bool labsKeyed = labShown != data.labs;
-  const std::vector<std::string> matShown = shownCodes(data.materials, true, "Material", out.key);
+  const std::vector<std::string> matShown = shownCodes(data.materials, true, "Material", out.key, measure);
   std::vector<Group> groups;
   if (grouping == ChartGrouping::ByMaterial) {
     for (int m = 0; m < mats; ++m) {

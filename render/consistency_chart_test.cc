@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -355,6 +357,44 @@ TEST(ConsistencyChart, ThirtyLaboratoriesKeepUprightLabelsAndPagesGoToFiles) {
   EXPECT_EQ(pages->size(), layout.pages.size());
   EXPECT_EQ(pageFileNames("out/h.png", 2), (std::vector<std::string>{"out/h-1.png", "out/h-2.png"}));
   EXPECT_EQ(pageFileNames("h.svg", 1), (std::vector<std::string>{"h.svg"}));
+}
+
+}  // namespace
+}  // namespace ils
+
+namespace ils {
+namespace {
+
+// The bar colours stay apart for a reader with deuteranopia (the simulation of Machado,
+// Oliveira and Fernandes, 2009, at full severity, on linear RGB).
+TEST(ConsistencyChart, TheColoursStayApartUnderADeuteranopiaSimulation) {
+  const double m[3][3] = {{0.367322, 0.860646, -0.227968},
+                          {0.280085, 0.672501, 0.047413},
+                          {-0.011820, 0.042940, 0.968881}};
+  auto lin = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  auto enc = [](double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    return 255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055);
+  };
+  auto simulate = [&](Rgb c) {
+    const double l[3] = {lin(c.r), lin(c.g), lin(c.b)};
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i) out[i] = enc(m[i][0] * l[0] + m[i][1] * l[1] + m[i][2] * l[2]);
+    return out;
+  };
+  const Rgb colours[3] = {barColour(BarMark::None), barColour(BarMark::Warning),
+                          barColour(BarMark::Critical)};
+  for (int a = 0; a < 3; ++a) {
+    for (int b = a + 1; b < 3; ++b) {
+      const auto x = simulate(colours[a]), y = simulate(colours[b]);
+      const double d = std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) +
+                                 (x[2] - y[2]) * (x[2] - y[2]));
+      EXPECT_GT(d, 60) << a << " and " << b;
+    }
+  }
 }
 
 }  // namespace

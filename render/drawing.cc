@@ -20,9 +20,36 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, double size, bool 
   return layout;
 }
 
+// Plain ASCII is set by cairo's own text calls (the same DejaVu Sans through fontconfig):
+// Latin letters, digits and signs need no shaping, and the many short texts of a large
+// report's tables and charts draw far faster without it. Anything else goes through pango.
+bool plainAscii(const std::string& text) {
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7f) return false;
+  }
+  return true;
+}
+
+void selectFont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+double asciiWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
+  cairo_save(cr);
+  selectFont(cr, size, bold);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text.c_str(), &ext);
+  cairo_restore(cr);
+  return ext.x_advance;
+}
+
 }  // namespace
 
 double textWidth(cairo_t* cr, const std::string& text, double size, bool bold) {
+  if (plainAscii(text)) return asciiWidth(cr, text, size, bold);
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return 0;
   PangoLayout* layout = makeLayout(cr, text, size, bold);
   PangoRectangle logical;
@@ -48,6 +75,27 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double s
     cairo_show_text(cr, text.c_str());
     return;
   }
+  if (plainAscii(text)) {
+    cairo_save(cr);
+    selectFont(cr, size, bold);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    const double w = ext.x_advance;
+    if (rotated) {
+      const double h = font.ascent + font.descent;
+      cairo_translate(cr, x - h / 2, y + w);
+      cairo_rotate(cr, -M_PI / 2);
+      cairo_move_to(cr, 0, font.ascent);
+    } else {
+      const double left = align == Align::Left ? x : align == Align::Centre ? x - w / 2 : x - w;
+      cairo_move_to(cr, left, y + font.ascent);
+    }
+    cairo_show_text(cr, text.c_str());
+    cairo_restore(cr);
+    return;
+  }
   PangoLayout* layout = makeLayout(cr, text, size, bold);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
@@ -66,6 +114,33 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double s
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
   g_object_unref(layout);
+}
+
+TextMeasure::TextMeasure()
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), cr_(cairo_create(surface_)) {}
+
+TextMeasure::~TextMeasure() {
+  for (const Kept& k : layouts_) g_object_unref(static_cast<PangoLayout*>(k.layout));
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+double TextMeasure::width(const std::string& text, double size, bool bold) {
+  if (plainAscii(text)) return asciiWidth(cr_, text, size, bold);
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return 0;
+  PangoLayout* layout = nullptr;
+  for (const Kept& k : layouts_) {
+    if (k.size == size && k.bold == bold) layout = static_cast<PangoLayout*>(k.layout);
+  }
+  if (layout == nullptr) {
+    layout = makeLayout(cr_, text, size, bold);
+    layouts_.push_back({size, bold, layout});
+  } else {
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  }
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
 void setRgb(cairo_t* cr, int r, int g, int b) {

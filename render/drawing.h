@@ -22,6 +22,26 @@ double textWidth(cairo_t* cr, const std::string& text, double size, bool bold = 
 // The same without a drawing context (for layouts).
 double measureText(const std::string& text, double size, bool bold = false);
 
+// Measures many texts quickly: one layout kept for each size and weight.
+class TextMeasure {
+ public:
+  TextMeasure();
+  ~TextMeasure();
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+  double width(const std::string& text, double size, bool bold = false);
+
+ private:
+  struct Kept {
+    double size;
+    bool bold;
+    void* layout;  // PangoLayout
+  };
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  std::vector<Kept> layouts_;
+};
+
 void setRgb(cairo_t* cr, int r, int g, int b);
 
 // Tick values from lo to hi at a step of 1, 2 or 5 times a power of ten giving about `count`

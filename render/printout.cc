@@ -128,34 +128,36 @@ PrintoutGeometry printoutGeometry(const PrintoutOptions& options, int columns) {
   return g;
 }
 
+void drawPrintoutSheet(cairo_t* cr, const std::vector<std::string>& sheet,
+                       const PrintoutGeometry& g) {
+  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Mono");
+  pango_font_description_set_absolute_size(font, g.fontSize * PANGO_SCALE);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  // Exact advances: hinted metrics and rounded glyph positions would make each character a
+  // whole point wide and move the columns away from the pitch of the page.
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
+  cairo_font_options_destroy(fo);
+  pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
+  pango_layout_context_changed(layout);
+  pango_layout_set_font_description(layout, font);
+  for (size_t i = 0; i < sheet.size(); ++i) {
+    if (sheet[i].empty()) continue;
+    pango_layout_set_text(layout, sheet[i].c_str(), static_cast<int>(sheet[i].size()));
+    cairo_move_to(cr, g.left, g.top + g.lineStep * static_cast<double>(i));
+    pango_cairo_show_layout(cr, layout);
+  }
+  g_object_unref(layout);
+  pango_font_description_free(font);
+}
+
 void addPrintoutPages(PdfDocument& doc, const std::vector<std::vector<std::string>>& pages,
                       const PrintoutOptions& options, int columns) {
   const PageSize size = paperSize(options.paper);
   const PrintoutGeometry g = printoutGeometry(options, columns);
-  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Mono");
-  pango_font_description_set_absolute_size(font, g.fontSize * PANGO_SCALE);
-  for (const auto& page : pages) {
-    cairo_t* cr = doc.beginPage(size);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    // Exact advances: hinted metrics and rounded glyph positions would make each character a
-    // whole point wide and move the columns away from the pitch of the page.
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
-    cairo_font_options_destroy(fo);
-    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
-    pango_layout_context_changed(layout);
-    pango_layout_set_font_description(layout, font);
-    for (size_t i = 0; i < page.size(); ++i) {
-      if (page[i].empty()) continue;
-      pango_layout_set_text(layout, page[i].c_str(), static_cast<int>(page[i].size()));
-      cairo_move_to(cr, g.left, g.top + g.lineStep * static_cast<double>(i));
-      pango_cairo_show_layout(cr, layout);
-    }
-    g_object_unref(layout);
-  }
-  pango_font_description_free(font);
+  for (const auto& page : pages) drawPrintoutSheet(doc.beginPage(size), page, g);
 }
 
 Rendered renderPrintoutPdf(std::string_view bytes, const PrintoutOptions& options) {

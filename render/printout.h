@@ -47,6 +47,10 @@ struct PrintoutGeometry {
 };
 PrintoutGeometry printoutGeometry(const PrintoutOptions& options, int columns);
 
+// Draws one sheet in the geometry's place on a page of options.paper (origin top left).
+void drawPrintoutSheet(cairo_t* cr, const std::vector<std::string>& sheet,
+                       const PrintoutGeometry& geometry);
+
 // Draws the sheets onto pages of `doc` (portrait, options.paper). The font size makes
 // `columns` characters fit between the side margins and `linesPerPage` lines between the top
 // and bottom margins.

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,35 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool levelOk(double alpha) { return alpha > 0 && alpha < 0.5; }
 
+// A quantile is computed once per arguments: a study of 10,000 laboratories takes some 5 ms for
+// each, and every evaluation of every material asks for the same few again (ils serve evaluates
+// at each change). The arguments are the sizes of the studies met, so the cache stays small.
+template <class Compute>
+double remembered(double a, double b, double c, Compute compute) {
+  static std::mutex mu;
+  static std::map<std::tuple<double, double, double>, double> cache;
+  const auto key = std::make_tuple(a, b, c);
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+  }
+  const double value = compute();
+  std::lock_guard<std::mutex> lock(mu);
+  cache.emplace(key, value);
+  return value;
+}
+
 double tUpper(double df, double a) {
-  return boost::math::quantile(boost::math::complement(boost::math::students_t(df), a));
+  return remembered(df, 0, a, [&] {
+    return boost::math::quantile(boost::math::complement(boost::math::students_t(df), a));
+  });
 }
 
 double fUpper(double df1, double df2, double a) {
-  return boost::math::quantile(boost::math::complement(boost::math::fisher_f(df1, df2), a));
+  return remembered(df1, df2, a, [&] {
+    return boost::math::quantile(boost::math::complement(boost::math::fisher_f(df1, df2), a));
+  });
 }
 
 // The law of M_m, the largest deviation from the mean over the root of the sum of squared

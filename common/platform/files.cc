@@ -140,6 +140,67 @@ std::string notAFileReason(FileKind kind) {
   }
 }
 
+namespace {
+
+// A file read whole, handed out piece by piece.
+class WholeFileReader : public FileReader {
+ public:
+  explicit WholeFileReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  long read(char* buf, size_t n) override {
+    const size_t k = std::min(n, bytes_.size() - at_);
+    std::memcpy(buf, bytes_.data() + at_, k);
+    at_ += k;
+    return static_cast<long>(k);
+  }
+  size_t size() const override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+// A file on disk, read as asked.
+class DiskFileReader : public FileReader {
+ public:
+  DiskFileReader(int fd, size_t size) : fd_(fd), size_(size) {}
+  ~DiskFileReader() override { ::close(fd_); }
+  long read(char* buf, size_t n) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buf, n);
+      if (got < 0 && errno == EINTR) continue;
+      return static_cast<long>(got);
+    }
+  }
+  size_t size() const override { return size_; }
+
+ private:
+  int fd_;
+  size_t size_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<FileReader>> FileSystem::openFile(const std::string& path) {
+  Result<std::string> bytes = readFile(path);
+  if (!bytes) return bytes.status();
+  return std::unique_ptr<FileReader>(new WholeFileReader(std::move(*bytes)));
+}
+
+Result<std::unique_ptr<FileReader>> DiskFileSystem::openFile(const std::string& path) {
+  const FileKind k = kind(path);
+  if (k == FileKind::kNone) return Status::failure(path + ": no such file");
+  if (k != FileKind::kRegular) return Status::failure(path + ": " + notAFileReason(k));
+  // Without waiting: a FIFO or device put there since is refused once opened, never read.
+  const int fd = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return Status::failure(path + ": cannot be read");
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::failure(path + ": cannot be read");
+  }
+  return std::unique_ptr<FileReader>(new DiskFileReader(fd, static_cast<size_t>(st.st_size)));
+}
+
 Result<std::string> FileSystem::readFile(const std::string& path) {
   const FileKind k = kind(path);
   if (k == FileKind::kNone) return Status::failure(path + ": no such file");

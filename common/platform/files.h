@@ -32,6 +32,16 @@ struct LockAttempt {
   std::string reason;  // kUnavailable: why the lock file cannot be used ("Permission denied")
 };
 
+// A file opened to be read piece by piece, so that a large one need not be held whole.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Up to `n` bytes into `buf`: how many (0 at the end), or -1 when reading fails.
+  virtual long read(char* buf, size_t n) = 0;
+  // The file's size when it was opened.
+  virtual size_t size() const = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -67,6 +77,9 @@ class FileSystem {
   // The whole file, or why not: "nope.csv: no such file", "x: is a directory, not a file",
   // "x: is a FIFO or device, not a file", "x: cannot be read".
   Result<std::string> readFile(const std::string& path);
+  // The file opened for reading piece by piece, or why not, as readFile says. By default the
+  // whole file is read at once and handed out from memory.
+  virtual Result<std::unique_ptr<FileReader>> openFile(const std::string& path);
 };
 
 // Why `kind` is not a file to read or write ("is a directory, not a file"); empty for a
@@ -87,6 +100,7 @@ class DiskFileSystem : public FileSystem {
   Status write(const std::string& path, std::string_view bytes) override;
   Status removeFile(const std::string& path) override;
   std::vector<std::string> list(const std::string& dir, const std::string& pattern) override;
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& path) override;
   FileKind kind(const std::string& path) override;
   Status createExclusive(const std::string& path, std::string_view bytes) override;
   Status link(const std::string& from, const std::string& to) override;

@@ -19,6 +19,11 @@ using precision::ResultTable;
 using precision::TestOutcome;
 using precision::Verdict;
 
+// The most cells a material lists whole, and the most results it lists one by one: a 26 x 99 x
+// 10 study shows everything; a material of 10,000 laboratories lists what a reviewer acts on.
+constexpr size_t kListedCells = 500;
+constexpr size_t kListedResults = 5000;
+
 std::string formatted(const char* format, double v) {
   if (precision::isMissing(v)) return "&ndash;";
   char buffer[64];
@@ -213,10 +218,33 @@ void appendMaterial(std::string& out, const ReviewView& view, const MaterialEval
   }
   out += "</div>\n</div>\n";
 
+  // A material of many laboratories lists the cells a reviewer looks at (flagged, excluded or
+  // named by an exclusion), and single results only up to a size a browser shows at ease.
+  const bool allCells = m.cells.size() <= kListedCells;
+  size_t materialResults = 0;
+  for (const Cell& c : m.cells) materialResults += results.byMaterialLab[m.material][c.laboratory].size();
+  const bool listResults = materialResults <= kListedResults;
+  size_t notListed = 0;
+  if (!allCells || !listResults) {
+    out += "<p class=\"bounded\">";
+    if (!allCells) {
+      out += "Of " + std::to_string(m.cells.size()) +
+             " laboratories, those flagged or excluded are listed. ";
+    }
+    if (!listResults) {
+      out += "Single results are not listed (" + std::to_string(materialResults) +
+             " in this material); exclude one through the API (man ils).";
+    }
+    out += "</p>\n";
+  }
   out += "<table class=\"cells\">\n<thead><tr><th>Laboratory</th><th>n</th><th>Mean</th>"
          "<th>SD</th><th>h</th><th>k</th><th>Flags</th><th>Results</th></tr></thead>\n<tbody>\n";
   for (const Cell& c : m.cells) {
     const std::string& lab = table.laboratories[c.laboratory];
+    if (!allCells && c.hFlag < 1 && c.kFlag < 1 && !c.excluded && c.exclusions.empty()) {
+      ++notListed;
+      continue;
+    }
     out += c.excluded ? "<tr class=\"excluded\"" : "<tr";
     out += " data-lab=\"" + htmlText(lab) + "\"><td>";
     appendButton(out, "lab", exclusions, lab, "", "", htmlText(lab), c.excluded);
@@ -225,6 +253,10 @@ void appendMaterial(std::string& out, const ReviewView& view, const MaterialEval
     out += "</td><td>" + figure(c.sd) + "</td><td data-h>" + hk(c.h) + "</td><td data-k>" +
            hk(c.k) + "</td><td class=\"flags\">" + flagText(c.hFlag, c.kFlag) +
            "</td><td class=\"results\">";
+    if (!listResults) {
+      out += "</td></tr>\n";
+      continue;
+    }
     for (const precision::ResultRow* r : results.byMaterialLab[m.material][c.laboratory]) {
       const std::string& rep = r->replicate < table.replicates.size()
                                    ? table.replicates[r->replicate]
@@ -236,10 +268,15 @@ void appendMaterial(std::string& out, const ReviewView& view, const MaterialEval
     }
     out += "</td></tr>\n";
   }
-  out += "</tbody></table>\n<div class=\"charts\">";
-  out += "<img class=\"chart\" alt=\"h of every laboratory in material " + htmlText(code) +
+  out += "</tbody></table>\n";
+  if (notListed > 0) {
+    out += "<p class=\"bounded\">" + std::to_string(notListed) +
+           " laboratories without flags are not listed.</p>\n";
+  }
+  out += "<div class=\"charts\">";
+  out += "<img class=\"chart\" loading=\"lazy\" alt=\"h of every laboratory in material " + htmlText(code) +
          "\" src=\"/chart/h/" + std::to_string(index) + ".svg" + rev + "\">";
-  out += "<img class=\"chart\" alt=\"k of every laboratory in material " + htmlText(code) +
+  out += "<img class=\"chart\" loading=\"lazy\" alt=\"k of every laboratory in material " + htmlText(code) +
          "\" src=\"/chart/k/" + std::to_string(index) + ".svg" + rev + "\">";
   out += "</div>\n</section>\n";
 }

@@ -175,6 +175,38 @@ TEST(ReviewServerTest, ServesTheChartsAsSvg) {
   EXPECT_EQ(missing->status, 404);
 }
 
+// A material of 600 laboratories x 10 results lists its flagged and excluded cells only, and
+// no single result, so the page stays a size a browser takes.
+TEST(ReviewServerTest, ListsTheCellsToActOnInALargeMaterial) {
+  precision::ResultTable t;
+  t.title = "large";
+  t.materials = {"M"};
+  for (int k = 1; k <= 10; ++k) t.replicates.push_back(std::to_string(k));
+  for (uint32_t l = 0; l < 600; ++l) {
+    t.laboratories.push_back("L" + std::to_string(l + 1));
+    for (uint32_t k = 0; k < 10; ++k) {
+      // Laboratory L1 is far off; the others spread a little around 10.
+      const double v = l == 0 ? 20.0 + 0.1 * k : 10.0 + 0.01 * ((l * 7 + k * 3) % 11);
+      t.rows.push_back({l, 0, k, 0, v, 0});
+    }
+  }
+  ServedReview served(std::move(t), "", {{"L2", "", "", "late"}});
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  auto page = client.Get("/content");
+  ASSERT_TRUE(page);
+  const std::string& html = page->body;
+  EXPECT_NE(html.find("Of 600 laboratories, those flagged or excluded are listed."),
+            std::string::npos);
+  EXPECT_NE(html.find("Single results are not listed (6000 in this material)"), std::string::npos);
+  EXPECT_NE(html.find("<tr data-lab=\"L1\">"), std::string::npos);
+  EXPECT_NE(html.find("<tr class=\"excluded\" data-lab=\"L2\">"), std::string::npos);
+  EXPECT_EQ(html.find("data-lab=\"L3\""), std::string::npos);
+  EXPECT_EQ(html.find("class=\"result\""), std::string::npos);
+  EXPECT_EQ(html.find("class=\"result excluded\""), std::string::npos);
+  EXPECT_LT(html.size(), 20000u);
+}
+
 TEST(ReviewServerTest, HostAllowed) {
   struct Case {
     const char* host;

@@ -334,21 +334,36 @@ Status readCsvFile(const std::string& path, std::string_view fileName, RowSink s
     ::close(fd);
     return Status::failure(name + ": " + why);
   }
+  const Status read = readCsvPieces(
+      [fd](char* buf, size_t n) -> long {
+        for (;;) {
+          const ssize_t got = ::read(fd, buf, n);
+          if (got < 0 && errno == EINTR) continue;
+          return static_cast<long>(got);
+        }
+      },
+      static_cast<uint64_t>(st.st_size), fileName, sink, ',', progress);
+  ::close(fd);
+  return read;
+}
+
+Status readCsvPieces(const std::function<long(char*, size_t)>& source, uint64_t size,
+                     std::string_view fileName, RowSink sink, char delimiter,
+                     const std::function<void(double)>& progress) {
+  const std::string name(fileName);
   // Read piecewise into a buffer that holds at least one whole row: memory does not grow with
   // the file, and a file that shrinks while it is read ends early rather than faulting.
-  const uint64_t size = static_cast<uint64_t>(st.st_size);
   // A small file gets a buffer of its size (a file that grows meanwhile grows the buffer).
   std::vector<char> buf(std::clamp<uint64_t>(size + 1, 4096, kCsvChunkBytes));
   size_t held = 0;
   uint64_t total = 0;
   bool eof = false;
-  CsvParser parser(fileName, sink, ',');
+  CsvParser parser(fileName, sink, delimiter);
   Status outcome = Status::success();
   for (;;) {
     while (held < buf.size() && !eof) {
-      const ssize_t n = ::read(fd, buf.data() + held, buf.size() - held);
+      const long n = source(buf.data() + held, buf.size() - held);
       if (n < 0) {
-        if (errno == EINTR) continue;
         outcome = Status::failure(name + ": cannot read: " + std::strerror(errno));
         break;
       }
@@ -378,7 +393,6 @@ Status readCsvFile(const std::string& path, std::string_view fileName, RowSink s
       buf.resize(std::min(2 * buf.size(), kCsvMaxRowBytes));
     }
   }
-  ::close(fd);
   if (outcome.ok() && total < size) {
     return Status::failure(name + ": the file became shorter while it was read (" +
                            std::to_string(total) + " of " + std::to_string(size) +

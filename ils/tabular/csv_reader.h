@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,12 @@ Status readCsv(std::string_view bytes, std::string_view fileName, RowSink sink,
 // while it is read is an error naming it. `progress` is told the fraction read now and then.
 Status readCsvFile(const std::string& path, std::string_view fileName, RowSink sink,
                    const std::function<void(double)>& progress = {});
+
+// The same over the bytes `source` hands out piece by piece (`source(buf, n)` puts up to n
+// bytes into buf and says how many, 0 at the end or -1 on failure, errno set), `size` bytes
+// in all as far as known when reading starts.
+Status readCsvPieces(const std::function<long(char*, size_t)>& source, uint64_t size,
+                     std::string_view fileName, RowSink sink, char delimiter = ',',
+                     const std::function<void(double)>& progress = {});
 
 }  // namespace ils

@@ -445,5 +445,21 @@ TEST(IlscalcStudyFiles, DamagedFileInALongDirectoryIsNamedWithoutCuttingAWord) {
   EXPECT_EQ(sc.rowTrimmed(12), "Touch any key to continue.");
 }
 
+// The notice about an interrupted save names the study by its path: folded the same way.
+TEST(IlscalcStudyFiles, JournalNoticeInALongDirectoryIsFoldedAtSeparators) {
+  const std::string dir = "C:\\ILSWORK\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\ROUND-ROBIN-2026\\";
+  ScriptedConsole con({dir, Key::Enter, "n", "STUDY1\r"});
+  con.memFiles().put(dir + "STUDY1.ADM", kStoredAdm);
+  con.memFiles().put(dir + "STUDY1.JNL", "ILS study journal\nkept\t../T.ADM\nend\n");
+  Study s;
+  EXPECT_THROW(runIlscalc(con, s), ProgramEnd);
+  const Screen& sc = con.screen();
+  EXPECT_EQ(sc.rowTrimmed(4), dir + "STUDY1.JNL:");
+  EXPECT_EQ(sc.rowTrimmed(5),
+            "not a journal of the study C:\\ILSWORK\\INTERLABORATORY-STUDIES\\COPPER-IN-STEEL\\");
+  EXPECT_EQ(sc.rowTrimmed(6), "ROUND-ROBIN-2026\\STUDY1; check its files and remove it");
+  EXPECT_EQ(sc.rowTrimmed(7), "Restart program.");
+}
+
 }  // namespace
 }  // namespace ils

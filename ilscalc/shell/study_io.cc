@@ -5,7 +5,6 @@
 
 #include "common/kit/fold_text.h"
 #include "common/kit/prompts.h"
-#include "common/kit/wrapped_text.h"
 #include "study/study_store.h"
 
 namespace ils {
@@ -191,7 +190,7 @@ void recoverInterruptedSave(Console& con, const Study& s) {
   if (recovered.ok() && recovered->empty()) return;
   con.clear();
   con.locate(4, 1);
-  printWrapped(con, recovered.ok() ? *recovered : recovered.message());
+  printFolded(con, recovered.ok() ? *recovered : recovered.message());
   if (!recovered.ok()) {
     con.printLine("Restart program.");
     endProgram();

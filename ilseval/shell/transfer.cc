@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/kit/prompts.h"
-#include "common/kit/wrapped_text.h"
+#include "common/kit/fold_text.h"
 #include "eval/materials.h"
 #include "eval/study_transfer.h"
 #include "ilseval/shell/file_names.h"
@@ -20,7 +20,7 @@ Status checkStudyFiles(Console& con, EvalData& d) {
       !recovered.ok() || !recovered->empty()) {
     con.clear();
     con.locate(4, 1);
-    printWrapped(con, recovered.ok() ? *recovered : recovered.message());
+    printFolded(con, recovered.ok() ? *recovered : recovered.message());
     touchAnyKeyToContinue(con);
     if (!recovered.ok()) return recovered.status();
   }
