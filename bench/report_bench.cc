@@ -2,9 +2,12 @@
 // its files, evaluated, and written as the whole typeset report with every section (summary,
 // data, outlier decisions, the h and k charts by material and by laboratory, precision against
 // level, the models of its EVAL data and the appendix of the programs' printouts). Target:
-// under 1 s and 100 MB (the process's peak resident size, counter peak_MB).
+// under 1 s and 100 MB (peak_MB: the peak resident size of a fresh run of this program that
+// makes the one report, ILS_BENCH_REPORT naming the study, and exits before the benchmarks).
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eval/dtm_file.h"
 #include "ils/app.h"
@@ -21,8 +25,47 @@
 #include "study/study.h"
 #include "study/study_files.h"
 
+extern char** environ;
+
 namespace ils {
 namespace {
+
+constexpr const char* kChildVariable = "ILS_BENCH_REPORT";
+
+std::vector<std::string> reportArgs(const std::string& base) {
+  return {"ils",    "report",  base,         "-o",          base + ".pdf",
+          "--force", "--date", "2024-03-01", "--printouts"};
+}
+
+// In the run started for the measurement of memory: the report, then exit.
+[[maybe_unused]] const bool kChildRun = [] {
+  const char* base = std::getenv(kChildVariable);
+  if (base == nullptr) return false;
+  std::ostringstream out, err;
+  DiskFileSystem files;
+  cli::CommandIo io{out, err, files};
+  std::_Exit(cli::runIls(reportArgs(base), io));
+}();
+
+// The peak resident size in MB of a fresh run that makes the report; negative on failure.
+double reportPeakMb(const std::string& base) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kChildVariable) + "=" + base);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 // The study's files in a fresh directory; returns the base name.
 std::string writeLargeStudy(const std::string& dir) {
@@ -69,9 +112,7 @@ void BM_IlsReport26x99x10(benchmark::State& state) {
     state.SkipWithError("could not write the study files");
     return;
   }
-  const std::vector<std::string> args = {"ils",         "report",  base,   "-o",
-                                         base + ".pdf", "--force", "--date", "2024-03-01",
-                                         "--printouts"};
+  const std::vector<std::string> args = reportArgs(base);
   for (auto _ : state) {
     std::ostringstream out, err;
     DiskFileSystem files;
@@ -82,9 +123,7 @@ void BM_IlsReport26x99x10(benchmark::State& state) {
     }
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(base + ".pdf"));
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_MB"] = reportPeakMb(base);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_IlsReport26x99x10)->Unit(benchmark::kMillisecond);

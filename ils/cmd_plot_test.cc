@@ -204,3 +204,46 @@ TEST(IlsPlot, AnAccentedTitleKeepsEveryChartAndPage) {
 
 }  // namespace
 }  // namespace ils::cli
+
+namespace ils::cli {
+namespace {
+
+// A chart of several pages from a table: pages of one PDF, or one picture a page, said on
+// standard error.
+TEST(IlsPlot, AChartOfSeveralPagesIsAPdfOrAPictureAPage) {
+  TempDir dir;
+  std::string csv = "laboratory,material,replicate,value\n";
+  for (int l = 1; l <= 40; ++l) {
+    for (const char* m : {"A", "B", "C", "D", "E", "F"}) {
+      for (int k = 1; k <= 2; ++k) {
+        csv += "L" + std::to_string(l) + "," + m + "," + std::to_string(k) + "," +
+               std::to_string(10 + ((l * 7 + k * 3) % 11) * 0.1) + "\n";
+      }
+    }
+  }
+  const std::string table = dir.put("wide.csv", csv);
+  IlsRun png = runArgs({"plot", table, "--chart", "h", "-o", dir.path() + "/h.png"});
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(png.out, dir.path() + "/h-1.png\n" + dir.path() + "/h-2.png\n");
+  EXPECT_NE(png.err.find("the h chart takes 2 pages, written as " + dir.path() + "/h-1.png to " +
+                         dir.path() + "/h-2.png"),
+            std::string::npos)
+      << png.err;
+  for (const char* name : {"/h-1.png", "/h-2.png"}) {
+    EXPECT_EQ(DiskFileSystem().read(dir.path() + name)->substr(1, 3), "PNG") << name;
+  }
+  EXPECT_FALSE(DiskFileSystem().exists(dir.path() + "/h.png"));
+  IlsRun again = runArgs({"plot", table, "--chart", "h", "-o", dir.path() + "/h.png"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "ils: " + dir.path() + "/h-1.png already exists; give --force to replace it\n");
+  IlsRun pdf = runArgs({"plot", table, "--chart", "h", "-o", dir.path() + "/h.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(pdf.out, dir.path() + "/h.pdf\n");
+  if (render_test::haveTool("pdfinfo")) {
+    EXPECT_NE(render_test::run("pdfinfo '" + dir.path() + "/h.pdf'").find("Pages:           2"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ils::cli

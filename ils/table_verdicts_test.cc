@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ils/tabular/xlsx_writer.h"
 #include "ils/test_study.h"
 
 namespace ils::cli {
@@ -75,6 +80,65 @@ TEST(TableVerdicts, AcceptedByEveryCommand) {
       args.insert(args.end(), command.begin() + 1, command.end());
       const IlsRun r = runArgs(files, args);
       EXPECT_EQ(r.status, 0) << c.what << ": " << command[0] << ": " << r.err;
+    }
+  }
+}
+
+// The wide shapes and a workbook with a title above its table, each with the options it needs.
+TEST(TableVerdicts, WideTablesAndWorkbooksByEveryCommand) {
+  std::string byMaterial = "Lab,Replicate,Cd,Cu,Pb,unit\n";
+  std::string byReplicate = "Lab ID,Level,R1,R2\n";
+  XlsxSheet sheet{"Data", {"Lead, copper and cadmium in soil: round 3"}, {{}}};
+  sheet.rows.push_back({std::string("Lab"), std::string("Rep"), std::string("Cd"),
+                        std::string("Cu"), std::string("Pb")});
+  for (int l = 1; l <= 4; ++l) {
+    for (int k = 1; k <= 2; ++k) {
+      const double v = l + 0.1 * k;
+      byMaterial += "L" + std::to_string(l) + "," + std::to_string(k) + "," +
+                    std::to_string(v) + "," + std::to_string(10 + v) + "," +
+                    std::to_string(20 + v) + ",mg/kg\n";
+      sheet.rows.push_back({"L" + std::to_string(l), double(k), v, 10 + v, 20 + v});
+    }
+    for (const char* m : {"A", "B", "C"}) {
+      byReplicate += "L" + std::to_string(l) + "," + m + "," + std::to_string(l + 0.5) + "," +
+                     std::to_string(l + 0.75) + "\n";
+    }
+  }
+  const std::string xlsxPath = ::testing::TempDir() + "table_verdicts.xlsx";
+  ASSERT_TRUE(writeXlsx(xlsxPath, {sheet}).ok());
+  std::ifstream in(xlsxPath, std::ios::binary);
+  const std::string workbook((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(xlsxPath);
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"t.csv", byMaterial, {"--wide", "material"}},
+      {"t.csv", byReplicate, {"--wide", "replicate"}},
+      {"t.xlsx", workbook, {"--wide", "material"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& command : kCommands) {
+      MemFileSystem files;
+      files.put(c.file, c.bytes);
+      std::vector<std::string> args = {command[0], c.file};
+      args.insert(args.end(), command.begin() + 1, command.end());
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const IlsRun r = runArgs(files, args);
+      EXPECT_EQ(r.status, 0) << c.file << " " << c.options[1] << ": " << command[0] << ": "
+                             << r.err;
+    }
+    // Read as a long table, each is refused alike, the message saying how it looks.
+    std::string first;
+    for (const std::vector<std::string>& command : kCommands) {
+      MemFileSystem files;
+      files.put(c.file, c.bytes);
+      const IlsRun r = runArgs(files, {command[0], c.file});
+      EXPECT_EQ(r.status, 1) << command[0];
+      EXPECT_NE(r.err.find("give --wide " + c.options[1]), std::string::npos) << r.err;
+      if (first.empty()) first = r.err;
+      EXPECT_EQ(r.err, first) << command[0];
     }
   }
 }

@@ -130,27 +130,51 @@ PrintoutGeometry printoutGeometry(const PrintoutOptions& options, int columns) {
 
 void drawPrintoutSheet(cairo_t* cr, const std::vector<std::string>& sheet,
                        const PrintoutGeometry& g) {
-  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Mono");
-  pango_font_description_set_absolute_size(font, g.fontSize * PANGO_SCALE);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
   // Exact advances: hinted metrics and rounded glyph positions would make each character a
   // whole point wide and move the columns away from the pitch of the page.
   cairo_font_options_t* fo = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
-  cairo_font_options_destroy(fo);
-  pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
-  pango_layout_context_changed(layout);
-  pango_layout_set_font_description(layout, font);
+  // Lines of plain ASCII (nearly all) are set by cairo's own text calls, which need no
+  // shaping; the others through pango.
+  cairo_save(cr);
+  cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, g.fontSize);
+  cairo_set_font_options(cr, fo);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  PangoLayout* layout = nullptr;
+  PangoFontDescription* desc = nullptr;
   for (size_t i = 0; i < sheet.size(); ++i) {
-    if (sheet[i].empty()) continue;
-    pango_layout_set_text(layout, sheet[i].c_str(), static_cast<int>(sheet[i].size()));
-    cairo_move_to(cr, g.left, g.top + g.lineStep * static_cast<double>(i));
+    const std::string& line = sheet[i];
+    if (line.empty()) continue;
+    const double top = g.top + g.lineStep * static_cast<double>(i);
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    });
+    if (ascii) {
+      cairo_move_to(cr, g.left, top + font.ascent);
+      cairo_show_text(cr, line.c_str());
+      continue;
+    }
+    if (layout == nullptr) {
+      layout = pango_cairo_create_layout(cr);
+      pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
+      pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
+      pango_layout_context_changed(layout);
+      desc = pango_font_description_from_string("DejaVu Sans Mono");
+      pango_font_description_set_absolute_size(desc, g.fontSize * PANGO_SCALE);
+      pango_layout_set_font_description(layout, desc);
+    }
+    pango_layout_set_text(layout, line.c_str(), static_cast<int>(line.size()));
+    cairo_move_to(cr, g.left, top);
     pango_cairo_show_layout(cr, layout);
   }
-  g_object_unref(layout);
-  pango_font_description_free(font);
+  if (layout != nullptr) g_object_unref(layout);
+  if (desc != nullptr) pango_font_description_free(desc);
+  cairo_restore(cr);
+  cairo_font_options_destroy(fo);
 }
 
 void addPrintoutPages(PdfDocument& doc, const std::vector<std::vector<std::string>>& pages,
