@@ -15,6 +15,7 @@
 #include "ils/eval_output.h"
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_output.h"
+#include "ils/iso_relationships.h"
 #include "ils/json_text.h"
 #include "ils/results_input.h"
 #include "ils/study_input.h"
@@ -125,13 +126,26 @@ void runEval(const EvalOptions& o, CommandIo& io) {
     }
   }
   calculateAllModels(d);
+  // ISO 5725-2's relationships beside the three models; s(min) is s(r) where the figures
+  // were evaluated from the results.
+  const std::string minLabel = origin.text.empty() ? "s(min)" : "s(r)";
+  const auto repro = evalLevelPoints(d, true), minimum = evalLevelPoints(d, false);
   if (o.format == "json") {
-    writeEvalJson(io.out, d, origin.json);
+    std::string members = "\"iso_relationships\":{\"s_R\":" + isoRelationshipsJson(repro);
+    if (d.hasMinSD) {
+      members += std::string(",\"") + (origin.text.empty() ? "s_min" : "s_r") +
+                 "\":" + isoRelationshipsJson(minimum);
+    }
+    members += "}";
+    if (!origin.json.empty()) members += "," + origin.json;
+    writeEvalJson(io.out, d, members);
   } else {
     if (!writeEvalText(io.out, d, reportDate())) {
       io.fail("could not write the model results to standard output");
       return;
     }
+    io.out << "\n" << isoRelationshipsText("s(R)", repro);
+    if (d.hasMinSD) io.out << "\n" << isoRelationshipsText(minLabel, minimum);
     if (!origin.text.empty()) io.out << "\n" << origin.text << "\n";
   }
   io.out.flush();

@@ -11,6 +11,7 @@
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_output.h"
 #include "ils/results_input.h"
+#include "ils/supplement_options.h"
 
 namespace ils::cli {
 
@@ -18,10 +19,16 @@ namespace {
 
 struct OutliersOptions : ResultsInput {
   EvaluationRequest eval;
+  SupplementRequest supplements;
 };
 
 void runOutliers(const OutliersOptions& o, CommandIo& io) {
   if (!checkResultsInputName(io, o.input)) return;
+  auto extra = resolveSupplements(o.supplements);
+  if (!extra) {
+    io.fail(extra.status());
+    return;
+  }
   auto in = evaluateInput(io, o.input, o.eval);
   if (!in) {
     io.fail(in.status());
@@ -30,9 +37,9 @@ void runOutliers(const OutliersOptions& o, CommandIo& io) {
   if (o.format == "csv")
     writeScreeningsCsv(io.out, in->evaluations);
   else if (o.format == "json")
-    writeEvaluationsJson(io.out, in->evaluations);
+    writeEvaluationsJson(io.out, in->evaluations, *extra);
   else
-    writeScreeningsText(io.out, in->evaluations);
+    writeScreeningsText(io.out, in->evaluations, *extra);
   io.out.flush();
   if (!io.out) io.fail("could not write the screening to standard output");
 }
@@ -50,6 +57,7 @@ void addOutliersCommand(CLI::App& app, CommandIo& io) {
       "is the whole evaluation, as ils stats --format json gives it.");
   addResultsInputOptions(*cmd, *o);
   addEvaluationOptions(*cmd, o->eval);
+  addSupplementOptions(*cmd, o->supplements, false);
   cmd->callback([o, &io] { runOutliers(*o, io); });
 }
 

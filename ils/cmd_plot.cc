@@ -1,6 +1,7 @@
 // `ils plot STUDY|TABLE --chart h|k|level [--by material|lab] [-o FILE.svg|FILE.png|FILE.pdf]
 // [--eval FILE.DTM] [--force]` and the evaluation's options: one chart of the evaluation of
-// a study or a table as a picture (a file a page) or a PDF.
+// a study or a table as a picture (a file a page) or a PDF; `--chart youden --materials A,B`
+// the Youden plot of two materials.
 #include <CLI/CLI.hpp>
 
 #include <memory>
@@ -17,8 +18,10 @@
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 #include "ils/study_charts.h"
+#include "ils/youden_plot.h"
 #include "render/consistency_chart.h"
 #include "render/level_chart.h"
+#include "render/youden_chart.h"
 
 namespace ils::cli {
 
@@ -32,7 +35,32 @@ struct PlotOptions {
   std::string eval;
   bool force = false;
   EvaluationRequest request;
+  std::string materials;  // youden: the two materials
 };
+
+// The Youden plot of two materials of the evaluation.
+void runYouden(const PlotOptions& o, CommandIo& io, const precision::Evaluation& e,
+               ImageFormat format, const std::string& path, const ChartOptions& options) {
+  auto pair = youdenMaterials(e, o.materials);
+  if (!pair) {
+    io.fail(pair.status());
+    return;
+  }
+  precision::YoudenStatistics stats;
+  const YoudenChartData data = youdenChartData(e, pair->first, pair->second, &stats);
+  if (!stats.evaluated) {
+    io.fail(o.input + ": no Youden plot of " + e.table->materials[pair->first] + " and " +
+            e.table->materials[pair->second] + ": " + stats.note);
+    return;
+  }
+  if (!writeOutput(io, path, renderYoudenChart(data, format, options), o.force)) return;
+  for (const YoudenPoint& p : data.points) {
+    if (p.marked) {
+      io.err << "ils: laboratory " << p.label << " lies outside the circle or the ellipse\n";
+    }
+  }
+  io.out << path << '\n';
+}
 
 // The default picture beside the input: STUDY-h.png, results-h.png for results.csv.
 std::string defaultPicture(const std::string& input, const std::optional<Study>& study,
@@ -46,8 +74,15 @@ std::string defaultPicture(const std::string& input, const std::optional<Study>&
 
 void runPlot(const PlotOptions& o, CommandIo& io) {
   const bool level = o.chart == "level";
-  if (level && !o.by.empty()) {
-    io.fail("--by groups the bars of the h and k charts; the level chart has none",
+  const bool youden = o.chart == "youden";
+  if ((level || youden) && !o.by.empty()) {
+    io.fail("--by groups the bars of the h and k charts; the " + o.chart + " chart has none",
+            kExitBadUsage);
+    return;
+  }
+  if (youden != !o.materials.empty()) {
+    io.fail(youden ? "--chart youden needs the two materials: --materials A,B"
+                   : "--materials chooses the two materials of the Youden plot (--chart youden)",
             kExitBadUsage);
     return;
   }
@@ -76,6 +111,10 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
   ChartOptions options;
   options.date = documentDate(std::nullopt);
   const std::string path = o.output.empty() ? defaultPicture(o.input, in->study, o.chart) : o.output;
+  if (youden) {
+    runYouden(o, io, evaluation, *format, path, options);
+    return;
+  }
   if (level) {
     std::optional<EvalData> eval;
     std::string evalPath = o.eval;
@@ -132,15 +171,22 @@ void addPlotCommand(CLI::App& app, CommandIo& io) {
   auto o = std::make_shared<PlotOptions>();
   CLI::App* cmd = app.add_subcommand(
       "plot",
-      "One chart of a study: h or k of every laboratory and material against the critical "
-      "values the tables use, or precision against level with the fitted models.");
+      "One chart of a study or table: h or k of every laboratory and material against the "
+      "critical values the tables use, precision against level with the fitted models and "
+      "ISO 5725-2's best relationship, or the Youden plot of two materials.");
   cmd->add_option("INPUT", o->input,
                   "a study (base name or path without extension, case ignored) or a table "
                   "FILE.csv or FILE.xlsx")
       ->required();
-  cmd->add_option("--chart", o->chart, "h, k or level")
+  cmd->add_option("--chart", o->chart, "h, k, level or youden")
       ->required()
-      ->transform(CLI::IsMember({"h", "k", "level"}, CLI::ignore_case));
+      ->transform(CLI::IsMember({"h", "k", "level", "youden"}, CLI::ignore_case));
+  cmd->add_option("--materials", o->materials,
+                  "youden: the two materials A,B (by their codes): each laboratory's mean of B "
+                  "against its mean of A, with the median lines, Youden's circle (radius "
+                  "t(0.975; p - 1) times the s of the differences B - A, as Youden drew it) and "
+                  "the 95 % ellipse of the laboratories' scatter; laboratories outside either "
+                  "are marked and named on standard error");
   cmd->add_option("--by", o->by,
                   "h and k: material (default; a group of laboratory bars per material) or lab "
                   "(a group of material bars per laboratory)")

@@ -11,6 +11,7 @@
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_output.h"
 #include "ils/results_input.h"
+#include "ils/supplement_options.h"
 #include "ils/table_input.h"
 #include "study/study_files.h"
 #include "study/study_store.h"
@@ -22,6 +23,7 @@ namespace {
 struct StatsOptions : ResultsInput {
   bool store = false;
   EvaluationRequest eval;
+  SupplementRequest supplements;
 };
 
 // The Calculate Menu's statistics of every result, written to the study's .STA file.
@@ -56,6 +58,11 @@ bool storeStatistics(const StatsOptions& o, CommandIo& io) {
 
 void runStats(const StatsOptions& o, CommandIo& io) {
   if (!checkResultsInputName(io, o.input)) return;
+  auto extra = resolveSupplements(o.supplements);
+  if (!extra) {
+    io.fail(extra.status());
+    return;
+  }
   if (o.store && !storeStatistics(o, io)) return;
   auto in = evaluateInput(io, o.input, o.eval);
   if (!in) {
@@ -63,11 +70,11 @@ void runStats(const StatsOptions& o, CommandIo& io) {
     return;
   }
   if (o.format == "csv")
-    writeEvaluationsCsv(io.out, in->evaluations);
+    writeEvaluationsCsv(io.out, in->evaluations, *extra);
   else if (o.format == "json")
-    writeEvaluationsJson(io.out, in->evaluations);
+    writeEvaluationsJson(io.out, in->evaluations, *extra);
   else
-    writeEvaluationsText(io.out, in->evaluations);
+    writeEvaluationsText(io.out, in->evaluations, *extra);
   io.out.flush();
   if (!io.out) io.fail("could not write the statistics to standard output");
 }
@@ -83,6 +90,7 @@ void addStatsCommand(CLI::App& app, CommandIo& io) {
       "cell's mean, s, h and k with their flags (text, csv or json).");
   addResultsInputOptions(*cmd, *o);
   addEvaluationOptions(*cmd, o->eval);
+  addSupplementOptions(*cmd, o->supplements);
   cmd->add_flag("--store", o->store,
                 "also write the study's .STA file with the Calculate Menu's own arithmetic, as "
                 "storing the statistics in ILSCALC does");

@@ -9,6 +9,7 @@
 #include "ils/evaluation_options.h"
 #include "ils/json_text.h"
 #include "ils/screening_table.h"
+#include "ils/supplement_output.h"
 #include "precision/estimate_uncertainty.h"
 #include "precision/screening.h"
 
@@ -343,7 +344,7 @@ std::string exclusionText(const Exclusion& x) {
 
 namespace {
 
-void evaluationTextInto(Sink& sink, const Evaluation& e) {
+void evaluationTextInto(Sink& sink, const Evaluation& e, const Supplements& s) {
   std::string& out = sink.b;
   heading(out, e, "Precision statistics (ISO 5725-2, from the results as written)");
   for (const MaterialEvaluation& m : e.materials) {
@@ -372,9 +373,10 @@ void evaluationTextInto(Sink& sink, const Evaluation& e) {
   }
   out += "\n";
   addWrapped(out, precision::kEstimateUncertaintyNote);
+  out += supplementText(e, s);
 }
 
-void screeningTextInto(Sink& sink, const Evaluation& e) {
+void screeningTextInto(Sink& sink, const Evaluation& e, const Supplements& s) {
   std::string& out = sink.b;
   heading(out, e,
           "Outlier screening (ISO 5725-2: Cochran, then Grubbs; 5 % straggler, 1 % outlier)");
@@ -402,6 +404,7 @@ void screeningTextInto(Sink& sink, const Evaluation& e) {
     out += "\n";
     cellLines(sink, e, m);
   }
+  if (s.robust) out += robustText(e);
 }
 
 bool anyAnalyte(const std::vector<Evaluation>& es) {
@@ -412,19 +415,24 @@ bool anyAnalyte(const std::vector<Evaluation>& es) {
 
 // One row per cell, the material's fields after the cell's, an analyte column first when
 // `analytes`.
-void evaluationCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool header) {
+void evaluationCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool header,
+                       const Supplements& s) {
   if (header) {
     std::vector<XlsxCell> h;
     if (analytes) h.emplace_back(std::string("analyte"));
     h.emplace_back(std::string("material"));
     for (const std::string& c : kCellColumns) h.emplace_back(c);
     for (const std::string& c : materialColumns(e)) h.emplace_back(c);
+    std::vector<std::string> extra;
+    supplementColumns(extra, s);
+    for (const std::string& c : extra) h.emplace_back(c);
     appendCsvRow(sink.b, h);
   }
   std::vector<XlsxCell> row;
   for (const MaterialEvaluation& m : e.materials) {
     std::vector<XlsxCell> matRow;
     materialFields(matRow, e, m);
+    supplementFields(matRow, m, s);
     for (const Cell& c : m.cells) {
       row.clear();
       if (analytes) row.emplace_back(e.table->analyte);
@@ -437,7 +445,8 @@ void evaluationCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool head
   }
 }
 
-void screeningCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool header) {
+void screeningCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool header,
+                      const Supplements&) {
   if (header) {
     std::vector<XlsxCell> h;
     if (analytes) h.emplace_back(std::string("analyte"));
@@ -464,26 +473,28 @@ void screeningCsvInto(Sink& sink, const Evaluation& e, bool analytes, bool heade
     }
 }
 
-void evaluationJsonInto(Sink& sink, const Evaluation& e);
+void evaluationJsonInto(Sink& sink, const Evaluation& e, const Supplements& s);
 
-using TextInto = void (*)(Sink&, const Evaluation&);
-using CsvInto = void (*)(Sink&, const Evaluation&, bool, bool);
+using TextInto = void (*)(Sink&, const Evaluation&, const Supplements&);
+using CsvInto = void (*)(Sink&, const Evaluation&, bool, bool, const Supplements&);
 
-void writeTexts(std::ostream& out, const std::vector<Evaluation>& es, TextInto into) {
+void writeTexts(std::ostream& out, const std::vector<Evaluation>& es, TextInto into,
+                const Supplements& s) {
   Sink sink;
   sink.out = &out;
   for (size_t i = 0; i < es.size(); ++i) {
     if (i > 0) sink.b += '\n';
-    into(sink, es[i]);
+    into(sink, es[i], s);
   }
   sink.finish();
 }
 
-void writeCsvs(std::ostream& out, const std::vector<Evaluation>& es, CsvInto into) {
+void writeCsvs(std::ostream& out, const std::vector<Evaluation>& es, CsvInto into,
+               const Supplements& s) {
   Sink sink;
   sink.out = &out;
   const bool analytes = anyAnalyte(es);
-  for (size_t i = 0; i < es.size(); ++i) into(sink, es[i], analytes, i == 0);
+  for (size_t i = 0; i < es.size(); ++i) into(sink, es[i], analytes, i == 0, s);
   sink.finish();
 }
 
@@ -496,28 +507,32 @@ std::string toText(const Write& write) {
 
 }  // namespace
 
-void writeEvaluationsText(std::ostream& out, const std::vector<Evaluation>& es) {
-  writeTexts(out, es, evaluationTextInto);
+void writeEvaluationsText(std::ostream& out, const std::vector<Evaluation>& es,
+                          const Supplements& s) {
+  writeTexts(out, es, evaluationTextInto, s);
 }
-void writeScreeningsText(std::ostream& out, const std::vector<Evaluation>& es) {
-  writeTexts(out, es, screeningTextInto);
+void writeScreeningsText(std::ostream& out, const std::vector<Evaluation>& es,
+                         const Supplements& s) {
+  writeTexts(out, es, screeningTextInto, s);
 }
-void writeEvaluationsCsv(std::ostream& out, const std::vector<Evaluation>& es) {
-  writeCsvs(out, es, evaluationCsvInto);
+void writeEvaluationsCsv(std::ostream& out, const std::vector<Evaluation>& es,
+                         const Supplements& s) {
+  writeCsvs(out, es, evaluationCsvInto, s);
 }
 void writeScreeningsCsv(std::ostream& out, const std::vector<Evaluation>& es) {
-  writeCsvs(out, es, screeningCsvInto);
+  writeCsvs(out, es, screeningCsvInto, {});
 }
-void writeEvaluationsJson(std::ostream& out, const std::vector<Evaluation>& es) {
+void writeEvaluationsJson(std::ostream& out, const std::vector<Evaluation>& es,
+                          const Supplements& s) {
   Sink sink;
   sink.out = &out;
   if (es.size() == 1) {
-    evaluationJsonInto(sink, es[0]);
+    evaluationJsonInto(sink, es[0], s);
   } else {
     sink.b += "{\"analytes\":[";
     for (size_t i = 0; i < es.size(); ++i) {
       if (i > 0) sink.b += ',';
-      evaluationJsonInto(sink, es[i]);
+      evaluationJsonInto(sink, es[i], s);
     }
     sink.b += "]}";
   }
@@ -584,7 +599,7 @@ XlsxSheet summarySheet(const Evaluation& e) {
 
 namespace {
 
-void evaluationJsonInto(Sink& sink, const Evaluation& e) {
+void evaluationJsonInto(Sink& sink, const Evaluation& e, const Supplements& s) {
   Json j(sink.b);
   j.open('{');
   j.text("title", e.table->title);
@@ -649,6 +664,7 @@ void evaluationJsonInto(Sink& sink, const Evaluation& e) {
     j.num("k_critical_2", m.kCritical2);
     j.integer("replicates_used", m.replicatesUsed);
     jsonIndices(j, "exclusions", m.exclusions);
+    sink.b += supplementJson(m, s);
     j.key("screening");
     j.open('{');
     const precision::Screening& sc = m.screening;

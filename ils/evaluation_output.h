@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ils/supplement_options.h"
 #include "ils/tabular/xlsx_writer.h"
 #include "precision/evaluation.h"
 
@@ -57,12 +58,19 @@ std::string evaluationsCsv(const std::vector<precision::Evaluation>& es);
 std::string screeningsCsv(const std::vector<precision::Evaluation>& es);
 std::string evaluationsJson(const std::vector<precision::Evaluation>& es);
 
-// The same written to `out` as they are made, so that a large table is never held whole.
-void writeEvaluationsText(std::ostream& out, const std::vector<precision::Evaluation>& es);
-void writeScreeningsText(std::ostream& out, const std::vector<precision::Evaluation>& es);
-void writeEvaluationsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es);
+// The same written to `out` as they are made, so that a large table is never held whole; with
+// the figures beside the classical ones as `s` asks (ils/supplement_output.h): the 95 %
+// intervals in every stats output, the robust figures (also after the screening text) and
+// HorRat.
+void writeEvaluationsText(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                          const Supplements& s = {});
+void writeScreeningsText(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                         const Supplements& s = {});
+void writeEvaluationsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                         const Supplements& s = {});
 void writeScreeningsCsv(std::ostream& out, const std::vector<precision::Evaluation>& es);
-void writeEvaluationsJson(std::ostream& out, const std::vector<precision::Evaluation>& es);
+void writeEvaluationsJson(std::ostream& out, const std::vector<precision::Evaluation>& es,
+                          const Supplements& s = {});
 
 // The tables of `ils export --what cells` (one row per cell) and `--what summary` (one row
 // per material), with the same columns and numbers as the CSV above, for CSV or a worksheet.

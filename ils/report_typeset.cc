@@ -7,6 +7,7 @@
 
 #include "common/kit/study_size.h"
 #include "eval/model_math.h"
+#include "ils/iso_relationships.h"
 #include "ils/study_charts.h"
 #include "render/printout.h"
 #include "render/typeset.h"
@@ -594,6 +595,8 @@ LevelChartData levelChartData(const Evaluation& e, const EvalData* models,
       if (at != std::string::npos) line.label.replace(at, 6, "s(r)");
       c.models.push_back(line);
     }
+  } else {
+    addIsoRelationshipLines(c);
   }
   return c;
 }

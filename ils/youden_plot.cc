@@ -1,6 +1,7 @@
 #include "ils/youden_plot.h"
 
 #include <cctype>
+#include <optional>
 
 namespace ils::cli {
 
@@ -41,17 +42,32 @@ Result<size_t> materialIndex(const precision::Evaluation& e, const std::string& 
 
 Result<std::pair<size_t, size_t>> youdenMaterials(const precision::Evaluation& e,
                                                   const std::string& list) {
-  const size_t comma = list.find(',');
-  if (comma == std::string::npos || list.find(',', comma + 1) != std::string::npos) {
-    return Status::badUsage("--materials takes two material codes with a comma between, such as "
-                            "--materials A,B");
+  const std::string usage =
+      "--materials takes two material codes with a comma between, such as --materials A,B";
+  // A code may hold a comma itself: every place of a comma is tried, and the one that names
+  // two materials is taken.
+  std::vector<size_t> commas;
+  for (size_t i = list.find(','); i != std::string::npos; i = list.find(',', i + 1)) {
+    commas.push_back(i);
   }
-  auto x = materialIndex(e, trimmed(list.substr(0, comma)));
-  if (!x) return x.status();
-  auto y = materialIndex(e, trimmed(list.substr(comma + 1)));
-  if (!y) return y.status();
-  if (*x == *y) return Status::badUsage("--materials names the same material twice");
-  return std::make_pair(*x, *y);
+  if (commas.empty()) return Status::badUsage(usage);
+  std::optional<std::pair<size_t, size_t>> found;
+  Status first = Status::success();
+  for (size_t c : commas) {
+    auto x = materialIndex(e, trimmed(list.substr(0, c)));
+    auto y = materialIndex(e, trimmed(list.substr(c + 1)));
+    if (x && y) {
+      if (found) return Status::badUsage("--materials " + list + " can be read in two ways");
+      found = std::make_pair(*x, *y);
+    } else if (first.ok()) {
+      first = x ? y.status() : x.status();
+    }
+  }
+  if (!found) return commas.size() == 1 ? first : Status::badUsage(usage);
+  if (found->first == found->second) {
+    return Status::badUsage("--materials names the same material twice");
+  }
+  return *found;
 }
 
 std::vector<precision::YoudenPair> youdenPairs(const precision::Evaluation& e, size_t x,
@@ -87,7 +103,11 @@ YoudenChartData youdenChartData(const precision::Evaluation& e, size_t x, size_t
   if (s.evaluated) {
     d.medianX = s.medianX;
     d.medianY = s.medianY;
-    d.circle = YoudenCircle{s.medianX, s.medianY, s.radius};
+    if (s.circle) {
+      d.circle = YoudenCircle{s.medianX, s.medianY, s.radius};
+    } else {
+      d.note = "No Youden circle: " + s.circleNote + ".";
+    }
     d.ellipse = YoudenEllipse{s.meanX, s.meanY, s.varX, s.varY, s.covXY, s.ellipseChi2};
   }
   if (statistics) *statistics = s;

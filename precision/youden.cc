@@ -57,9 +57,15 @@ YoudenStatistics youdenStatistics(const std::vector<YoudenPair>& pairs) {
     out.note = "the laboratories' means lie on a line";
     return out;
   }
+  const double ratio = std::sqrt(out.varX / out.varY);
+  out.circle = ratio <= 3 && ratio >= 1.0 / 3;
+  if (!out.circle) {
+    out.circleNote = "the laboratories' scatter differs more than threefold between the two "
+                     "materials, so Youden's circle does not apply";
+  }
   for (const YoudenPair& pr : pairs) {
     const double cx = pr.x - out.medianX, cy = pr.y - out.medianY;
-    out.outsideCircle.push_back(std::hypot(cx, cy) > out.radius);
+    out.outsideCircle.push_back(out.circle && std::hypot(cx, cy) > out.radius);
     const double dx = pr.x - out.meanX, dy = pr.y - out.meanY;
     const double d2 = (out.varY * dx * dx - 2 * out.covXY * dx * dy + out.varX * dy * dy) / det;
     out.outsideEllipse.push_back(d2 > out.ellipseChi2);

@@ -7,7 +7,9 @@
 // the median lines cross, radius t(0.975; p - 1) s, with s = sqrt(sum (d_i - d-bar)^2 /
 // (2 (p - 1))) from the differences d_i = y_i - x_i: where laboratories with random errors
 // alone fall. The ellipse: centred at the means, {z : (z - mean)' S^-1 (z - mean) <= chi2(0.95;
-// 2)} with S the covariance matrix of the pairs.
+// 2)} with S the covariance matrix of the pairs. Youden's circle needs the two materials on
+// one scale: where the laboratories' scatter in one is more than three times that in the
+// other it is left out (circleNote says why) and the ellipse alone judges.
 #pragma once
 
 #include <string>
@@ -28,6 +30,8 @@ struct YoudenStatistics {
   double meanX = 0, meanY = 0;
   double varX = 0, varY = 0, covXY = 0;  // the covariance matrix S
   double ellipseChi2 = 0;                // chi2(0.95; 2)
+  bool circle = false;                   // whether Youden's circle applies
+  std::string circleNote;                // why not, when it does not
   double differenceSd = 0;               // s of the circle
   double radius = 0;
   // Per pair, in the order given: outside the circle, outside the ellipse.

@@ -16,6 +16,7 @@ const std::vector<YoudenPair> kPairs = {{"1", 2.0, 6.3}, {"2", 3.6, 6.6}, {"3", 
 TEST(Youden, ReproducesThePublishedCircleAndItsLaboratory) {
   YoudenStatistics s = youdenStatistics(kPairs);
   ASSERT_TRUE(s.evaluated) << s.note;
+  EXPECT_TRUE(s.circle);
   EXPECT_NEAR(s.meanX, 2.11, 0.005);
   EXPECT_NEAR(s.meanY, 6.65, 0.005);
   EXPECT_NEAR(s.differenceSd, 0.55, 0.005);
@@ -37,6 +38,14 @@ TEST(Youden, TheEllipseHoldsAboutNineteenInTwenty) {
   EXPECT_TRUE(s.outsideEllipse.back());
   EXPECT_FALSE(s.outsideEllipse[0]);
   EXPECT_FALSE(youdenStatistics({{"1", 1, 2}, {"2", 2, 3}}).evaluated);
+  // A second material at a hundred times the level and scatter: no circle, the ellipse judges.
+  std::vector<YoudenPair> scaled = kPairs;
+  for (YoudenPair& p : scaled) p.y *= 100;
+  YoudenStatistics sc = youdenStatistics(scaled);
+  ASSERT_TRUE(sc.evaluated);
+  EXPECT_FALSE(sc.circle);
+  EXPECT_FALSE(sc.circleNote.empty());
+  for (bool out : sc.outsideCircle) EXPECT_FALSE(out);
   EXPECT_FALSE(youdenStatistics({{"1", 1, 2}, {"2", 2, 3}, {"3", 3, 4}}).evaluated);  // a line
 }
 

@@ -66,20 +66,30 @@ YoudenLayout layoutYoudenChart(const YoudenChartData& data, const ChartOptions& 
     take(e.cx + k * std::sqrt(e.varX), e.cy + k * std::sqrt(e.varY));
   }
   if (!(xHi >= xLo)) xLo = 0, xHi = 1, yLo = 0, yHi = 1;
-  double span = std::max(xHi - xLo, yHi - yLo);
-  if (!(span > 0)) span = std::max(1.0, std::fabs(xHi));
-  span *= 1.12;
-  double step = 1;
-  niceTicks(0, span, 6, &step);
-  span = std::ceil(span / step) * step;
-  const double xMid = (xLo + xHi) / 2, yMid = (yLo + yHi) / 2;
-  out.xMin = std::floor((xMid - span / 2) / step) * step;
-  out.yMin = std::floor((yMid - span / 2) / step) * step;
-  // One more step where rounding the lower edge down left the upper values too close.
-  const double need = std::max(xHi - out.xMin, yHi - out.yMin) * 1.04;
-  if (need > span) span += step;
-  out.xMax = out.xMin + span;
-  out.yMax = out.yMin + span;
+  // A range of `span` around the middle of lo..hi on a step of the axis.
+  auto fit = [](double lo, double hi, double span, double* min, double* max) {
+    if (!(span > 0)) span = std::max(1.0, std::fabs(hi));
+    span *= 1.12;
+    double step = 1;
+    niceTicks(0, span, 6, &step);
+    span = std::ceil(span / step) * step;
+    *min = std::floor(((lo + hi) / 2 - span / 2) / step) * step;
+    // One more step where rounding the lower edge down left the upper values too close.
+    if ((hi - *min) * 1.04 > span) span += step;
+    *max = *min + span;
+  };
+  if (data.circle) {
+    const double span = std::max(xHi - xLo, yHi - yLo);
+    fit(xLo, xHi, span, &out.xMin, &out.xMax);
+    fit(yLo, yHi, span, &out.yMin, &out.yMax);
+    // The same span on both: the larger of the two after rounding.
+    const double sx = out.xMax - out.xMin, sy = out.yMax - out.yMin;
+    if (sx > sy) out.yMax = out.yMin + sx;
+    if (sy > sx) out.xMax = out.xMin + sy;
+  } else {
+    fit(xLo, xHi, xHi - xLo, &out.xMin, &out.xMax);
+    fit(yLo, yHi, yHi - yLo, &out.yMin, &out.yMax);
+  }
   out.xTicks = niceTicks(out.xMin, out.xMax, 6);
   out.yTicks = niceTicks(out.yMin, out.yMax, 6);
   return out;
@@ -141,8 +151,8 @@ void drawYoudenChart(cairo_t* cr, const YoudenChartData& data, const YoudenLayou
   }
   dashed(cr, false);
   // The 45-degree line through the centre: a laboratory biased alike on both materials lies
-  // along it.
-  if (data.medianX && data.medianY) {
+  // along it (on one scale only).
+  if (data.medianX && data.medianY && data.circle) {
     setRgb(cr, 190, 190, 190);
     cairo_set_line_width(cr, 0.6);
     const double d = L.xMax - L.xMin;
@@ -222,6 +232,10 @@ void drawYoudenChart(cairo_t* cr, const YoudenChartData& data, const YoudenLayou
   if (data.medianX || data.medianY) key({110, 110, 110}, 2, "medians");
   if (data.circle) key(youdenCircleColour(), 1, "Youden's circle, 95 %");
   if (data.ellipse) key(youdenEllipseColour(), 2, "95 % ellipse of the scatter");
+  if (!data.note.empty()) {
+    setRgb(cr, 0, 0, 0);
+    drawText(cr, data.note, r.x, r.y + r.h + 34, 7.5);
+  }
 }
 
 Rendered renderYoudenChart(const YoudenChartData& data, ImageFormat format,

@@ -1,8 +1,8 @@
 // The Youden plot of two materials: each laboratory's mean of the second material against its
 // mean of the first, labelled by its code; the median lines; Youden's circle and the 95 %
-// ellipse of the laboratories' scatter. Both axes have the same scale, so that a laboratory's
-// distance from the centre reads alike in either direction; the laboratories outside the
-// circle or the ellipse are marked.
+// ellipse of the laboratories' scatter. With the circle both axes have the same scale, so that
+// a laboratory's distance from the centre reads alike in either direction; without it each
+// axis spans its own values. The laboratories outside the circle or the ellipse are marked.
 #pragma once
 
 #include <optional>
@@ -37,10 +37,11 @@ struct YoudenChartData {
   std::optional<double> medianX, medianY;
   std::optional<YoudenCircle> circle;
   std::optional<YoudenEllipse> ellipse;
+  std::string note;  // under the chart: why the circle is not drawn, for instance
 };
 
 // Where things are: a square plotting area and the values at its edges (the same span on
-// both axes).
+// both axes when the chart has the circle).
 struct YoudenLayout {
   PageSize page;
   ChartRect plot;

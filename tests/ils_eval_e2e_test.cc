@@ -44,7 +44,11 @@ TEST(IlsEvalAgainstIlseval, TextAsIlsevalPrintsTheModelResults) {
   ::unsetenv("SOURCE_DATE_EPOCH");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, onTerminal(printed));
+  // ILSEVAL's printout exactly, then ISO 5725-2's relationships beside the models.
+  const std::string models = onTerminal(printed);
+  EXPECT_EQ(r.out.substr(0, models.size()), models);
+  EXPECT_EQ(r.out.substr(models.size(), 56),
+            "\nISO 5725-2 relationships of s(R) with the level m (weig");
   EXPECT_NE(r.out.find("\nCAUTION!\n"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "ils/evaluation_options.h"
 #include "ils/serve/review_test_support.h"
 #include "ils/serve/webdriver_test_support.h"
 #include "render/test_support.h"
@@ -26,6 +27,16 @@ bool haveBrowser() {
 std::string revisionShown(Browser& b) {
   auto v = b.run("const c = document.getElementById('content'); return c ? c.dataset.revision : '';");
   return v.is_string() ? v.get<std::string>() : "";
+}
+
+// The exclusions of a file as every command reads them.
+std::vector<precision::Exclusion> exclusionsIn(const std::string& file) {
+  EvaluationRequest request;
+  request.exclusionsFile = file;
+  DiskFileSystem files;
+  Result<precision::EvaluationOptions> options = evaluationOptions(request, files);
+  EXPECT_TRUE(options) << options.message();
+  return options ? options->exclusions : std::vector<precision::Exclusion>{};
 }
 
 std::string fetch(int port, const std::string& path) {
@@ -73,18 +84,29 @@ TEST(ReviewPageTest, ExcludesALaboratoryWithAReasonAndTakesItBack) {
   EXPECT_EQ(render_test::run("cat " + file),
             "laboratory,material,replicate,reason\nL5,,,sample arrived thawed\n");
 
-  // Reloaded, the page shows what the server and the file hold.
+  // Reloaded, the page shows what the server and the file hold; served again from the file,
+  // as `ils serve --exclusions` reads it at start, it shows the same.
   b.open(served.url());
   EXPECT_EQ(revisionShown(b), "1");
   EXPECT_EQ(b.text("#exclusions li .reason"), "sample arrived thawed");
+  {
+    ServedReview again(reviewTable(), file, exclusionsIn(file));
+    ASSERT_TRUE(again.ok());
+    b.open(again.url());
+    EXPECT_EQ(b.text("#exclusions li .reason"), "sample arrived thawed");
+    EXPECT_NE(b.text(sR), before);
+  }
 
+  b.open(served.url());
   b.click("#exclusions button.restore");
   ASSERT_TRUE(waitFor([&] { return revisionShown(b) == "2"; })) << b.text("#status");
   EXPECT_EQ(b.text(sR), before);
   EXPECT_EQ(b.text("#exclusions .none"), "None.");
   EXPECT_EQ(render_test::run("cat " + file), "laboratory,material,replicate,reason\n");
 
-  b.open(served.url());
+  ServedReview again(reviewTable(), file, exclusionsIn(file));
+  ASSERT_TRUE(again.ok());
+  b.open(again.url());
   EXPECT_EQ(b.text(sR), before);
   EXPECT_EQ(b.text("#exclusions .none"), "None.");
 

@@ -105,6 +105,24 @@ TEST(ReviewServerTest, RefusesEachBadRequestWith400AndChangesNothing) {
   });
 }
 
+// An exclusions file that cannot be written: 500 with the reason, and the change is not made,
+// so the file never lags behind what the page shows.
+TEST(ReviewServerTest, TakesAChangeBackWhenTheFileCannotBeWritten) {
+  render_test::TempDir dir;
+  ServedReview served(reviewTable(), dir.file("missing/exclusions.csv"));
+  ASSERT_TRUE(served.ok());
+  httplib::Client client("127.0.0.1", served.port());
+  auto res = client.Post("/api/exclusions", R"({"laboratory":"L1","reason":"x"})", kJson);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500);
+  EXPECT_NE(res->body.find("could not write"), std::string::npos) << res->body;
+  EXPECT_EQ(revisionOf(served), 0u);
+  served.state().read([](const ReviewView& v) {
+    EXPECT_TRUE(v.evaluation.options.exclusions.empty());
+    return 0;
+  });
+}
+
 TEST(ReviewServerTest, RefusesOtherHostsOriginsAndFormPosts) {
   ServedReview served(reviewTable());
   ASSERT_TRUE(served.ok());
@@ -127,12 +145,18 @@ TEST(ReviewServerTest, RefusesOtherHostsOriginsAndFormPosts) {
                              kJson);
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 403);
+  // On one kept-alive connection: a refused body is not read as the next request.
+  httplib::Client kept("127.0.0.1", served.port());
+  kept.set_keep_alive(true);
   for (const char* type : {"text/plain", "application/x-www-form-urlencoded",
                            "multipart/form-data; boundary=x"}) {
     SCOPED_TRACE(type);
-    auto form = client.Post("/api/exclusions", body, type);
+    auto form = kept.Post("/api/exclusions", body, type);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 415);
+    auto next = kept.Get("/api/revision");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200) << next->body;
   }
   auto typed = client.Post("/api/exclusions", body, "application/json; charset=utf-8");
   ASSERT_TRUE(typed);
