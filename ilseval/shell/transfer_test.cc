@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/console/scripted_console.h"
 #include "eval/study_test_data.h"
@@ -152,6 +154,25 @@ TEST(ReadStudy, UnreadableStudyLeavesTheDataAsTheyWere) {
   runUntilSpent([&] { static_cast<void>(readStudy(seen, d)); });
   EXPECT_EQ(seen.screen().rowTrimmed(4), "   The ILS study S cannot be read:");
   EXPECT_EQ(seen.screen().rowTrimmed(6), "   S.STA:4: number expected");
+}
+
+// A study whose files were being replaced when the writing program stopped is put back before
+// its statistics are taken over, and the screen says so.
+TEST(CheckStudyFiles, InterruptedReplaceIsPutBackFirst) {
+  ScriptedConsole con({"study1", Key::Enter});
+  MemFileSystem& files = con.memFiles();
+  files.put("STUDY1.ADM", kLeadInSoilAdm);
+  files.put("STUDY1.STA", "half of a new statistics file");
+  files.put("STUDY1.STA.OLD", kLeadInSoilSta);
+  files.put("STUDY1.CMT", "new comments");
+  files.put("STUDY1.JNL", "ILS study journal\nkept\tSTUDY1.STA\nnew\tSTUDY1.CMT\nend\n");
+  EvalData d;
+  runUntilSpent([&] { static_cast<void>(checkStudyFiles(con, d)); });
+  const std::string shown = con.screen().rowTrimmed(4) + " " + con.screen().rowTrimmed(5);
+  EXPECT_EQ(shown, "STUDY1: its files were being replaced when the writing program stopped; the "
+                   "earlier study was put back");
+  EXPECT_EQ(files.read("STUDY1.STA"), std::string(kLeadInSoilSta));
+  EXPECT_EQ(files.paths(), (std::vector<std::string>{"STUDY1.ADM", "STUDY1.STA"}));
 }
 
 }  // namespace
