@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures of the README with the tool itself, from the example study in
-<<<<<<< HEAD
-# docs/example: the report's title page, precision summary and outlier decisions, the h chart
-# and the chart of precision against level.
-=======
-# docs/example: a page of the report (the h and k tables), the h chart, and the review page of
-# `ils serve` with one exclusion as headless Chromium shows it.
->>>>>>> main
+# docs/example: the report's title page, precision summary and outlier decisions, the h chart,
+# the chart of precision against level, and the review page of `ils serve` with one exclusion
+# as headless Chromium shows it.
 # Usage: docs/make-images.sh [path of ils, default build/ils]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,11 +30,7 @@ for section in "Title page:report-title" "Precision summary:report-summary" \
   cp "$tmp/page.png" "docs/images/${section##*:}.png"
 done
 "$ils" plot docs/example/WAXES --chart h -o docs/images/h-plot.png --force >/dev/null
-<<<<<<< HEAD
 "$ils" plot docs/example/WAXES --chart level -o docs/images/level-plot.png --force >/dev/null
-echo docs/images/report-title.png docs/images/report-summary.png docs/images/report-outliers.png \
-  docs/images/h-plot.png docs/images/level-plot.png
-=======
 
 printf 'laboratory,material,replicate,reason\nFoxtrot,Light oil,,sample container leaked\n' \
   >"$tmp/exclusions.csv"
@@ -48,9 +40,9 @@ for _ in $(seq 100); do
   [ -s "$tmp/url" ] && break
   sleep 0.1
 done
-chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1700 \
+chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,2000 \
   --screenshot="$PWD/docs/images/serve-page.png" "$(head -n 1 "$tmp/url")" 2>/dev/null
 kill "$serve"
 wait "$serve"
-echo "docs/images/report-page.png docs/images/h-plot.png docs/images/serve-page.png"
->>>>>>> main
+echo docs/images/report-title.png docs/images/report-summary.png docs/images/report-outliers.png \
+  docs/images/h-plot.png docs/images/level-plot.png docs/images/serve-page.png

@@ -9,6 +9,8 @@
 
 #include "ils/test_study.h"
 #include "precision/annex_c_test_data.h"
+#include "render/pdf_text_test_support.h"
+#include "render/test_support.h"
 
 namespace ils::cli {
 namespace {
@@ -140,6 +142,22 @@ TEST(IlsEstimation, OutliersKeptAreSaid) {
       runArgs(files, {"outliers", "creosote.csv", "--exclude", "1=outlying laboratory (C.3.5)"});
   ASSERT_EQ(excluded.status, 0) << excluded.err;
   EXPECT_EQ(excluded.out.find("would discard"), std::string::npos);
+}
+
+// The report gives the same: the method, A(r) and A(R) on the summary page, every test made
+// and the outliers kept on the outlier page.
+TEST(IlsEstimation, TheReportSaysItToo) {
+  if (!render_test::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils and qpdf are needed";
+  render_test::TempDir dir;
+  const std::string csv = dir.put("creosote.csv", csvOf(precision::testdata::kCreosoteOil));
+  const std::string pdf = dir.file("creosote.pdf");
+  const IlsRun r = runArgs({"report", csv, "-o", pdf, "--critical", "iso", "--method", "reml"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = render_test::run("pdftotext -enc UTF-8 '" + pdf + "' -");
+  for (const char* want : {"Estimated by restricted maximum likelihood", "A(r), A(R) by material: 1: 0.46, 0.45;",
+                           "Grubbs, lowest, again", "Material 3: An outlier remains among the retained"}) {
+    EXPECT_NE(text.find(want), std::string::npos) << want;
+  }
 }
 
 TEST(IlsEstimation, RefusesWhatCannotBeDone) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ils/commands.h"
+#include "ils/table_input.h"
 #include "ils/table_options.h"
 #include "study/result_text.h"
 #include "study/study_files.h"
@@ -72,11 +73,12 @@ std::string studyNameProblem(const std::string& name) {
 
 void runImport(CommandIo& io, const ImportRequest& request) {
   const std::string ext = extensionOf(request.file);
-  if (ext != "csv" && ext != "xlsx") {
-    io.fail(request.file + ": not a .csv or .xlsx file", kExitBadUsage);
+  // The tables every command reads.
+  if (!isTablePath(request.file)) {
+    io.fail(request.file + ": not a table (.csv, .txt, .tsv or .xlsx)", kExitBadUsage);
     return;
   }
-  if (ext == "csv" && !request.table.sheet.empty()) {
+  if (ext != "xlsx" && !request.table.sheet.empty()) {
     io.fail("--sheet names a worksheet of an .xlsx file, not of " + request.file, kExitBadUsage);
     return;
   }
@@ -175,7 +177,8 @@ void addImportCommand(CLI::App& app, CommandIo& io) {
       "with fewer results than the others is refused (ils stats, outliers and report evaluate "
       "such a table directly).");
   cmd->add_option("FILE", request->file,
-                  "The table: .csv or .xlsx, its columns found as the table options below say. "
+                  "The table: .csv (or .txt, .tsv) or .xlsx, its columns found as the table "
+                  "options below say. "
                   "An empty value, NA, #N/A or 999999 marks the cell missing.")
       ->required();
   cmd->add_option("--dir", request->dir, "Directory the study files are written in")

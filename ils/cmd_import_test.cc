@@ -245,16 +245,16 @@ TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
   }
 
   MemFileSystem files;
-  files.put("r.txt", "lab,material,value\n" + two);
-  IlsRun r = runArgs(files, {"import", "r.txt"});
+  files.put("r.dat", "lab,material,value\n" + two);
+  IlsRun r = runArgs(files, {"import", "r.dat"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "ils: r.txt: not a .csv or .xlsx file\n");
+  EXPECT_EQ(r.err, "ils: r.dat: not a table (.csv, .txt, .tsv or .xlsx)\n");
   r = runArgs(files, {"import", "missing.csv"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ils: missing.csv: no such file\n");
   r = runArgs(files, {"import", "r.csv", "--plan-b", "--day-to-day"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(files.paths(), std::vector<std::string>{"r.txt"});
+  EXPECT_EQ(files.paths(), std::vector<std::string>{"r.dat"});
 }
 
 TEST(IlsImport, TooManyMaterialsOrLaboratories) {

@@ -4,15 +4,19 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "common/kit/prompts.h"
+#include "common/platform/cp437.h"
 #include "ils/commands.h"
 #include "ils/serve/review_server.h"
 #include "ils/serve/review_state.h"
 #include "ils/evaluation_input.h"
 #include "ils/evaluation_options.h"
+#include "ils/report_input.h"
 #include "ils/results_input.h"
 
 namespace ils::cli {
@@ -100,7 +104,18 @@ void runServe(const ServeOptions& o, CommandIo& io) {
     io.fail(state.status());
     return;
   }
-  ReviewServer server(**state);
+  // The report's headings carry the day the input last changed, as `ils report` without
+  // --date prints them; SOURCE_DATE_EPOCH, when set, gives both dates.
+  const OutputDates dates = study ? outputDates(std::nullopt, *study)
+                                  : outputDatesOfFile(std::nullopt, o.input);
+  ReviewReportSettings report;
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", dates.heading.year, dates.heading.month,
+                dates.heading.day);
+  report.date = date;
+  report.pdfDate = dates.document;
+  if (study) report.coordinator = cp437ToUtf8(trimBlanks(study->coordinator));
+  ReviewServer server(**state, std::move(report));
   const std::string address = o.bind.empty() ? kLoopback : o.bind;
   if (Status bound = server.bind(address, o.port); !bound) {
     io.fail(bound.message(), kExitBadUsage);

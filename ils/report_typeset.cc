@@ -7,9 +7,12 @@
 
 #include "common/kit/study_size.h"
 #include "eval/model_math.h"
+#include "ils/evaluation_options.h"
 #include "ils/iso_relationships.h"
 #include "ils/report_supplements.h"
 #include "ils/study_charts.h"
+#include "precision/estimate_uncertainty.h"
+#include "precision/screening.h"
 #include "render/printout.h"
 #include "render/typeset.h"
 
@@ -182,6 +185,11 @@ void addTitlePage(TypesetDocument& doc, const TypesetReportInput& in) {
       {"Results", std::to_string(resultsCount(e))},
       {"Duplicates", duplicatesText(e.table->duplicates)},
       {"Critical values", criticalSetName(e.options.critical)},
+      {"Estimation", std::string(e.options.method == precision::Method::kReml ? "REML" : "ANOVA") +
+                         (e.options.formDecimals ? ", cells rounded to " +
+                                                       std::to_string(*e.options.formDecimals) +
+                                                       " decimals"
+                                                 : "")},
       {"Exclusions", std::to_string(e.options.exclusions.size())},
   };
   const std::string title = in.title;
@@ -221,6 +229,18 @@ void addSummary(TypesetDocument& doc, const Evaluation& e) {
   doc.paragraph("p: laboratories retained; n: results per cell (the mean number when cells "
                 "differ); r = 2.8 s_r and R = 2.8 s_R; RSD in % of the mean; " +
                     std::string(kDash) + ": not defined.",
+                7.5);
+  std::string spread;
+  for (const MaterialEvaluation& m : e.materials)
+    spread += (spread.empty() ? "" : "; ") + materialCode(e, m) + ": " + fixedText(m.ar, 2) +
+              ", " + fixedText(m.aR, 2);
+  doc.paragraph(std::string("Estimated by ") + methodText(e.options.method) +
+                    (e.options.formDecimals ? ", from cell means and SDs rounded to " +
+                                                  std::to_string(*e.options.formDecimals) +
+                                                  " decimals as the forms record them"
+                                            : "") +
+                    ". A(r), A(R) by material: " + spread + ". " +
+                    precision::kEstimateUncertaintyNote,
                 7.5);
   doc.space(6);
   if (e.options.exclusions.empty()) {
@@ -311,17 +331,25 @@ void addOutliers(TypesetDocument& doc, const Evaluation& e) {
   TableBlock f;
   f.size = 7.5;
   f.keyColumns = 2;
-  std::vector<std::string> notes;
+  std::vector<std::string> notes, kepts;
   f.columns = {{"Material", ColumnAlign::Left}, {"Test", ColumnAlign::Left},
                {"Laboratories", ColumnAlign::Left}, {"Statistic", ColumnAlign::Decimal},
                {"5 %", ColumnAlign::Decimal},       {"1 %", ColumnAlign::Decimal},
                {"Verdict", ColumnAlign::Left}};
   for (const MaterialEvaluation& m : e.materials) {
     const precision::Screening& s = m.screening;
-    const std::pair<const char*, const TestOutcome*> tests[] = {
-        {"Cochran", &s.cochran},          {"Grubbs, highest", &s.grubbsHigh},
-        {"Grubbs, lowest", &s.grubbsLow}, {"Grubbs, two highest", &s.doubleHigh},
-        {"Grubbs, two lowest", &s.doubleLow}};
+    // In the order made: Cochran and its repeats without an outlier, Grubbs' single tests and
+    // the other end without an outlier, the double tests.
+    std::vector<std::pair<const char*, const TestOutcome*>> tests = {{"Cochran", &s.cochran}};
+    for (const TestOutcome& again : s.cochranRepeats) tests.push_back({"Cochran, again", &again});
+    tests.push_back({"Grubbs, highest", &s.grubbsHigh});
+    tests.push_back({"Grubbs, lowest", &s.grubbsLow});
+    if (s.grubbsHighWithout.evaluated) tests.push_back({"Grubbs, highest, again", &s.grubbsHighWithout});
+    if (s.grubbsLowWithout.evaluated) tests.push_back({"Grubbs, lowest, again", &s.grubbsLowWithout});
+    tests.push_back({"Grubbs, two highest", &s.doubleHigh});
+    tests.push_back({"Grubbs, two lowest", &s.doubleLow});
+    const std::string kept = precision::outliersKeptNote(s, e.table->laboratories);
+    if (!kept.empty()) kepts.push_back(materialHeading(e, m) + ": " + kept);
     for (const auto& [name, t0] : tests) {
       if (!t0->evaluated) {
         f.rows.push_back({materialCode(e, m), name, kDash, kDash, kDash, kDash,
@@ -340,6 +368,7 @@ void addOutliers(TypesetDocument& doc, const Evaluation& e) {
   }
   doc.table(f);
   for (const std::string& note : notes) doc.paragraph(note, 7.5);
+  for (const std::string& kept : kepts) doc.paragraph(kept, 7.5);
 }
 
 void addCharts(TypesetDocument& doc, const TypesetReportInput& in) {

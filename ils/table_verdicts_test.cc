@@ -1,4 +1,5 @@
-// One table of awkward inputs through every command that reads a table: each input is
+// One table of awkward inputs through every command that reads a table (import, stats,
+// outliers, eval, report, plot): each input is
 // accepted by all of them or refused by all of them with the same message, since they all
 // read it with the one table reader.
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ std::string utf16le(const std::string& ascii) {
 }
 
 const std::vector<std::vector<std::string>> kCommands = {
-    {"import", "--force"}, {"stats"}, {"stats", "--format", "csv"}, {"outliers"}, {"eval"}};
+    {"import", "--force"}, {"stats"}, {"stats", "--format", "csv"}, {"outliers"}, {"eval"},
+    {"report", "-o", "t.pdf", "--force"}, {"plot", "--chart", "h", "-o", "t.png", "--force"}};
 
 TEST(TableVerdicts, AcceptedByEveryCommand) {
   const std::string header = "lab,material,rep,value\n";
@@ -134,7 +136,9 @@ TEST(TableVerdicts, WideTablesAndWorkbooksByEveryCommand) {
     for (const std::vector<std::string>& command : kCommands) {
       MemFileSystem files;
       files.put(c.file, c.bytes);
-      const IlsRun r = runArgs(files, {command[0], c.file});
+      std::vector<std::string> args = {command[0], c.file};
+      args.insert(args.end(), command.begin() + 1, command.end());
+      const IlsRun r = runArgs(files, args);
       EXPECT_EQ(r.status, 1) << command[0];
       EXPECT_NE(r.err.find("give --wide " + c.options[1]), std::string::npos) << r.err;
       if (first.empty()) first = r.err;

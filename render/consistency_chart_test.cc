@@ -328,9 +328,18 @@ TEST(ConsistencyChart, SmallStudyFillsTheFrameAndKeepsClearOfTheEdges) {
     ASSERT_TRUE(png.ok());
     expectClearEdges(*png, 1);
   }
-  Rendered svg = renderConsistencyChart(data, ChartGrouping::ByMaterial, ImageFormat::Svg, opt);
-  ASSERT_TRUE(svg.ok());
-  EXPECT_EQ(svg->find("CV"), std::string::npos);
+  if (render_test::haveTool("pdftotext")) {
+    Rendered pdf = renderConsistencyChart(data, ChartGrouping::ByMaterial, ImageFormat::Pdf, opt);
+    ASSERT_TRUE(pdf.ok());
+    render_test::TempDir dir;
+    const std::string text =
+        render_test::run("pdftotext -enc UTF-8 '" + dir.put("h.pdf", *pdf) + "' -");
+    EXPECT_EQ(text.find("CV"), std::string::npos) << text;
+    for (const char* legend : {"0.5 %: 1.50", "zero", "undefined (no spread)", "missing (no data)",
+                               "(hatched)", "(outlined)"}) {
+      EXPECT_NE(text.find(legend), std::string::npos) << legend;
+    }
+  }
 
   data.labs = {"Laboratoire Dupr\u00e9 et fils", "2", "3", "4", "5"};
   const ConsistencyLayout keyed = layoutConsistencyChart(data, ChartGrouping::ByMaterial, opt);

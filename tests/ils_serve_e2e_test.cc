@@ -153,6 +153,22 @@ TEST(IlsServe, AnswersAsIlsStatsWithTheExclusionsAndRewritesTheFile) {
   EXPECT_EQ(second->body, statsJson(table, exclusions));
   EXPECT_NE(second->body, first->body);
 
+  // The report of the state: what `ils report` writes for the table with the same exclusions.
+  auto report = client.Get("/api/report.pdf");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->status, 200);
+  EXPECT_EQ(report->get_header_value("Content-Type"), "application/pdf");
+  const std::string pdf = dir.file("report.pdf");
+  {
+    std::ostringstream out, err;
+    DiskFileSystem files;
+    CommandIo io{out, err, files};
+    ASSERT_EQ(runIls({"ils", "report", table, "--exclusions", exclusions, "-o", pdf}, io), 0)
+        << err.str();
+  }
+  EXPECT_GT(report->body.size(), 1000u);
+  EXPECT_TRUE(report->body == render_test::run("cat " + pdf)) << "the PDFs differ";
+
   EXPECT_EQ(served.stop(SIGTERM), 0);
 }
 

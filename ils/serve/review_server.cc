@@ -12,7 +12,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "eval/eval_data.h"
+#include "ils/eval_input.h"
 #include "ils/evaluation_output.h"
+#include "ils/report_typeset.h"
 #include "ils/json_text.h"
 #include "ils/serve/exclusion_request.h"
 #include "ils/serve/page_assets.h"
@@ -112,8 +115,9 @@ bool hostAllowed(const std::string& host, const std::string& boundAddress, int p
 }
 
 struct ReviewServer::Impl {
-  explicit Impl(ReviewState& s) : state(s) {}
+  Impl(ReviewState& s, ReviewReportSettings r) : state(s), report(std::move(r)) {}
   ReviewState& state;
+  ReviewReportSettings report;
   httplib::Server http;
   // stop() may come before run() has started listening (a signal at start-up): it then waits
   // for the listening to start, or keeps run() from starting it.
@@ -122,9 +126,11 @@ struct ReviewServer::Impl {
   std::atomic<bool> ended{false};
 };
 
-ReviewServer::ReviewServer(ReviewState& state) : impl_(std::make_unique<Impl>(state)) {
+ReviewServer::ReviewServer(ReviewState& state, ReviewReportSettings report)
+    : impl_(std::make_unique<Impl>(state, std::move(report))) {
   httplib::Server& http = impl_->http;
   ReviewState& st = impl_->state;
+  const ReviewReportSettings& settings = impl_->report;
   // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let a second
   // server take the same port and share its requests instead of being refused.
   http.set_socket_options([](socket_t sock) {
@@ -215,6 +221,27 @@ ReviewServer::ReviewServer(ReviewState& state) : impl_(std::make_unique<Impl>(st
   http.Get("/api/evaluation", [&st](const httplib::Request&, httplib::Response& res) {
     res.set_content(st.read([](const ReviewView& v) { return evaluationJson(v.evaluation); }),
                     "application/json");
+  });
+  // The typeset report of `ils report`, of the state as it is, with the precision models
+  // fitted to the current figures.
+  http.Get("/api/report.pdf", [&st, &settings](const httplib::Request&, httplib::Response& res) {
+    Rendered pdf = st.read([&](const ReviewView& v) {
+      EvalData models = evalDataFromEvaluation(v.evaluation);
+      calculateAllModels(models);
+      TypesetReportInput in;
+      in.evaluation = &v.evaluation;
+      in.title = v.table.title;
+      in.coordinator = settings.coordinator;
+      in.date = settings.date;
+      in.pdfDate = settings.pdfDate;
+      in.eval = &models;
+      in.modelsFromEvaluation = true;
+      in.evalSource = "the materials' s_R and s_r of this evaluation";
+      return renderTypesetReport(in);
+    });
+    if (!pdf) return answerError(res, 500, pdf.message());
+    res.set_header("Content-Disposition", "inline; filename=\"report.pdf\"");
+    res.set_content(*pdf, "application/pdf");
   });
   http.Get("/api/revision", [&st](const httplib::Request&, httplib::Response& res) {
     const uint64_t revision = st.read([](const ReviewView& v) { return v.revision; });

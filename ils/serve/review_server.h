@@ -6,7 +6,9 @@
 // message and changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/platform/result.h"
@@ -17,9 +19,17 @@ namespace ils::cli {
 // The largest request body taken.
 inline constexpr size_t kMaxRequestBody = 64 * 1024;
 
+// What GET /api/report.pdf prints besides the current evaluation, as `ils report` takes it
+// from the input: the coordinator, the headings' date and the PDF's creation date.
+struct ReviewReportSettings {
+  std::string coordinator;        // UTF-8
+  std::string date;               // YYYY-MM-DD
+  std::optional<int64_t> pdfDate;  // none: the PDF carries no date
+};
+
 class ReviewServer {
  public:
-  explicit ReviewServer(ReviewState& state);
+  explicit ReviewServer(ReviewState& state, ReviewReportSettings report = {});
   ~ReviewServer();
   ReviewServer(const ReviewServer&) = delete;
   ReviewServer& operator=(const ReviewServer&) = delete;
