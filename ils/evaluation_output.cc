@@ -1,5 +1,6 @@
 #include "ils/evaluation_output.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -126,29 +127,25 @@ std::string padLeft(const std::string& s, size_t width) {
   return w < width ? std::string(width - w, ' ') + s : s;
 }
 
-// A figure in text: eight significant digits, "-" where the data give none.
-std::string figure(double v) {
+// `v` with `precision` significant digits (general) or decimals (fixed), as printf's %g and
+// %f write it; "-" where the data give none.
+std::string formatted(double v, std::chars_format form, int precision) {
   if (!given(v)) return "-";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.8g", v);
-  return buf;
+  char buf[400];  // a fixed form of a large value needs its every digit
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, form, precision);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("-");
 }
 
+// A figure in text: eight significant digits.
+std::string figure(double v) { return formatted(v, std::chars_format::general, 8); }
+
 // A test's statistic or critical value: four significant digits.
-std::string testFigure(double v) {
-  if (!given(v)) return "-";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.4g", v);
-  return buf;
-}
+std::string testFigure(double v) { return formatted(v, std::chars_format::general, 4); }
 
 // A figure with fixed decimals (h, k and their critical values), never "-0.000".
 std::string fixed(double v, int decimals) {
-  if (!given(v)) return "-";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  std::string s = formatted(v, std::chars_format::fixed, decimals);
+  if (s[0] == '-' && s.size() > 1 && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
   return s;
 }
 

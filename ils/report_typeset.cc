@@ -40,12 +40,6 @@ const char* const kLevel = "Precision against level";
 const char* const kModels = "Precision models";
 const char* const kAppendix = "Appendix: the printouts";
 
-std::string criticalSetName(CriticalSet set) {
-  return set == CriticalSet::kIso
-             ? "ISO 5725-2: h and k at 1 % (outlier) and 5 % (straggler)"
-             : "the programs': h and k at 0.5 % and at 87 % of that value";
-}
-
 // The levels' names as the charts and the legends give them: first (straggler), second
 // (outlier).
 std::pair<std::string, std::string> levelNames(CriticalSet set) {
@@ -184,7 +178,7 @@ void addTitlePage(TypesetDocument& doc, const TypesetReportInput& in) {
       {"Materials", std::to_string(e.table->materials.size())},
       {"Results", std::to_string(resultsCount(e))},
       {"Duplicates", duplicatesText(e.table->duplicates)},
-      {"Critical values", criticalSetName(e.options.critical)},
+      {"Critical values", std::string(criticalSetName(e.options.critical)) + " (" + criticalSetText(e.options.critical) + ")"},
       {"Estimation", std::string(e.options.method == precision::Method::kReml ? "REML" : "ANOVA") +
                          (e.options.formDecimals ? ", cells rounded to " +
                                                        std::to_string(*e.options.formDecimals) +

@@ -10,6 +10,7 @@
 
 #include "precision/annex_c_test_data.h"
 #include "precision/evaluation.h"
+#include "precision/level_relationships.h"
 
 namespace ils::precision {
 namespace {
@@ -280,6 +281,28 @@ TEST(AnnexC, CreosoteOilGivesTablesC18AndC19) {
     EXPECT_EQ(c.verdict, Verdict::kNone);
     EXPECT_EQ(e.materials[4].p, 7);
   }
+}
+
+// ISO 5725-2:2019 8.5 fits the s_r of Table C.18 against the level: relationship I,
+// s = b m with b = 0.019 (Table 1), and lg s = c + d lg m (Table 4). Table 4 prints
+// c = -1.5065 and d = 0.772; the regression of the logarithms of the data's s_r on those of m
+// gives c = -1.507 and d = 0.770, and the fitted values 0.089, 0.158, 0.240, 0.258, 0.317.
+TEST(AnnexC, CreosoteOilRepeatabilityAgainstTheLevel) {
+  const ResultTable t = testdata::tableOf(testdata::kCreosoteOil, "creosote oil");
+  const Evaluation e = evaluated(t, Method::kAnova, std::nullopt, creosoteExclusions());
+  std::vector<LevelPoint> points;
+  for (const MaterialEvaluation& m : e.materials) points.push_back({m.mean, m.sr});
+  const LevelRelationships r = fitLevelRelationships(points);
+  ASSERT_EQ(r.fits.size(), 3u);
+  const RelationFit& proportional = r.fits[0];
+  ASSERT_TRUE(proportional.evaluated);
+  EXPECT_EQ(fixed(proportional.b, 3), "0.019");
+  const RelationFit& power = r.fits[2];
+  ASSERT_TRUE(power.evaluated);
+  EXPECT_EQ(fixed(power.c, 3), "-1.507");
+  EXPECT_EQ(fixed(power.d, 3), "0.770");
+  const char* fitted[] = {"0.089", "0.158", "0.240", "0.258", "0.317"};
+  for (size_t j = 0; j < 5; ++j) EXPECT_EQ(fixed(predict(power, points[j].m), 3), fitted[j]) << j;
 }
 
 // A_r and A_R of each level: A_r from the degrees of freedom of s_r, A_R with n-bar and
