@@ -8,6 +8,12 @@
 #include "common/platform/files.h"
 #include "ils/app.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its font cache to the end of the process on purpose; in the sanitizer build
+// the leak check at exit would count it and end a served or drawing run with a failure.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   ils::DiskFileSystem files;

@@ -108,7 +108,7 @@ Status loadStudyFiles(FileSystem& files, const std::string& name, Study& s,
 }
 
 Status loadStudyInput(CommandIo& io, const std::string& arg, Study& s) {
-  return loadStudyFiles(io.files, arg, s);
+  return loadStudyFiles(io.files, arg, s, &io.err);
 }
 
 void calculateAllMaterials(Study& s) {

@@ -1,5 +1,7 @@
 #include "ils/table_input.h"
 
+#include "ils/text_sink.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -792,7 +794,12 @@ Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
     Result<std::unique_ptr<FileReader>> file = io.files.openFile(path);
     if (!file) return named(file.status());
     std::optional<ProgressBar> bar;
-    if (io.errIsTerminal && (*file)->size() >= kProgressBytes) bar.emplace(io.err, "reading " + name);
+    // The bar draws with CRs of its own: on standard error itself, not through the filter
+    // that shows the input's control characters.
+    if (io.errIsTerminal && (*file)->size() >= kProgressBytes) {
+      bar.emplace(io.terminalErr != nullptr ? *io.terminalErr : io.err,
+                  "reading " + visibleControls(name));
+    }
     read = readCsvTable(**file, name, options, io.err, bar ? &*bar : nullptr);
   }
   if (!read) return read.status();

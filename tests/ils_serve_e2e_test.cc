@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +47,12 @@ class Served {
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
+    // In the sanitizer build the leak checker passes over fontconfig's font cache, which the
+    // report's drawing fills and which lives as long as the process.
+    const std::string suppressions =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "render" / "lsan.supp")
+            .string();
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
     std::vector<std::string> all = {ILS_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
