@@ -16,6 +16,7 @@
 #include "ils/report_document.h"
 #include "ils/report_input.h"
 #include "ils/report_typeset.h"
+#include "ils/supplement_options.h"
 #include "ils/table_input.h"
 #include "render/document.h"
 #include "ils/study_input.h"
@@ -33,6 +34,7 @@ struct ReportOptions {
   bool force = false;
   bool printouts = false;
   EvaluationRequest request;
+  SupplementRequest supplements;
 };
 
 std::string isoDate(const Date& d) {
@@ -61,6 +63,11 @@ void runReport(const ReportOptions& o, CommandIo& io) {
       io.fail("--date " + o.date + ": a date YYYY-MM-DD expected", kExitBadUsage);
       return;
     }
+  }
+  auto extra = resolveSupplements(o.supplements);
+  if (!extra) {
+    io.fail(extra.status());
+    return;
   }
   const bool table = isTablePath(o.input);
   if (table && o.printouts) {
@@ -102,6 +109,7 @@ void runReport(const ReportOptions& o, CommandIo& io) {
 
   const OutputDates dates = in->study ? outputDates(given, *in->study) : outputDatesOfFile(given, o.input);
   report.evaluation = &evaluation;
+  report.supplements = *extra;
   report.title = evaluation.table->title;
   report.date = isoDate(dates.heading);
   report.pdfDate = dates.document;
@@ -158,6 +166,7 @@ void addReportCommand(CLI::App& app, CommandIo& io) {
                   "SOURCE_DATE_EPOCH when set, else the day the input last changed, and no "
                   "date in the PDF)");
   cmd->add_flag("-f,--force", o->force, "replace the output file when it exists");
+  addSupplementOptions(*cmd, o->supplements);
   addEvaluationOptions(*cmd, o->request);
   cmd->callback([o, &io] { runReport(*o, io); });
 }

@@ -9,7 +9,7 @@
 #include "eval/model_math.h"
 #include "ils/evaluation_options.h"
 #include "ils/iso_relationships.h"
-#include "ils/evaluation_options.h"
+#include "ils/report_supplements.h"
 #include "ils/study_charts.h"
 #include "precision/estimate_uncertainty.h"
 #include "precision/screening.h"
@@ -626,8 +626,13 @@ LevelChartData levelChartData(const Evaluation& e, const EvalData* models,
 }
 
 std::vector<std::string> typesetSectionNames(const TypesetReportInput& in) {
-  std::vector<std::string> out = {kTitleSection, kContents, kSummary, kData, kOutliers, kCharts,
-                                  kLevel};
+  std::vector<std::string> out = {kTitleSection, kContents, kSummary, kData, kOutliers};
+  if (in.supplements.robust) out.push_back(kRobustSection);
+  out.push_back(kHorRatSection);
+  out.push_back(kCharts);
+  if (in.evaluation != nullptr && hasYoudenPlots(*in.evaluation)) out.push_back(kYoudenSection);
+  out.push_back(kLevel);
+  out.push_back(kRelationsSection);
   if (in.eval != nullptr) out.push_back(kModels);
   if (!in.printouts.empty()) out.push_back(kAppendix);
   return out;
@@ -649,10 +654,14 @@ Rendered renderTypesetReport(const TypesetReportInput& in) {
   doc.sectionOfPages(kContents);
   doc.contents();
   addSummary(doc, *in.evaluation);
+  addIntervals(doc, *in.evaluation);
   addData(doc, *in.evaluation);
   addOutliers(doc, *in.evaluation);
+  addRobustAndHorRat(doc, *in.evaluation, in.supplements);
   addCharts(doc, in);
+  addYoudenPlots(doc, *in.evaluation);
   addLevel(doc, in);
+  addRelationships(doc, *in.evaluation);
   if (in.eval != nullptr) addModels(doc, in);
   if (!in.printouts.empty()) addAppendix(doc, in);
   return doc.render();

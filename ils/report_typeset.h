@@ -12,6 +12,7 @@
 
 #include "eval/eval_data.h"
 #include "ils/report_document.h"
+#include "ils/supplement_options.h"
 #include "precision/evaluation.h"
 #include "render/consistency_chart.h"
 #include "render/document.h"
@@ -35,6 +36,8 @@ struct TypesetReportInput {
   // `pageLength` lines; none leaves the appendix out.
   std::vector<NamedPrintout> printouts;
   int pageLength = 66;
+  // The figures beside the classical ones the command line asked for (--robust, --unit).
+  Supplements supplements;
 };
 
 Rendered renderTypesetReport(const TypesetReportInput& input);

@@ -9,7 +9,9 @@ namespace ils {
 
 namespace {
 
-constexpr double kLeft = 70, kTop = 40, kBottom = 50, kLegend = 230;
+// Within the chart's frame: room for the axis numbers and title at the left, the heading at
+// the top, the axis caption and the note at the bottom, the legend at the right.
+constexpr double kLeft = 60, kTop = 30, kBottom = 50, kLegend = 230;
 constexpr double kPi = 3.14159265358979323846;
 
 // The ellipse's boundary at angle t: c + sqrt(chi2) L (cos t, sin t), L the Cholesky factor
@@ -41,9 +43,10 @@ Rgb youdenEllipseColour() { return {130, 60, 160}; }
 YoudenLayout layoutYoudenChart(const YoudenChartData& data, const ChartOptions& options) {
   YoudenLayout out;
   out.page = options.page;
-  const double side = std::max(
-      50.0, std::min(options.page.width - kLeft - kLegend, options.page.height - kTop - kBottom));
-  out.plot = {kLeft, kTop, side, side};
+  out.frame = chartFrame(options);
+  const ChartRect& F = out.frame;
+  const double side = std::max(50.0, std::min(F.w - kLeft - kLegend, F.h - kTop - kBottom));
+  out.plot = {F.x + kLeft, F.y + kTop, side, side};
 
   double xLo = INFINITY, xHi = -INFINITY, yLo = INFINITY, yHi = -INFINITY;
   auto take = [&](double x, double y) {
@@ -97,12 +100,12 @@ YoudenLayout layoutYoudenChart(const YoudenChartData& data, const ChartOptions& 
 
 void drawYoudenChart(cairo_t* cr, const YoudenChartData& data, const YoudenLayout& L) {
   setRgb(cr, 255, 255, 255);
-  cairo_rectangle(cr, 0, 0, L.page.width, L.page.height);
+  cairo_rectangle(cr, L.frame.x, L.frame.y, L.frame.w, L.frame.h);
   cairo_fill(cr);
   setRgb(cr, 0, 0, 0);
   std::string heading = "Youden plot";
   if (!data.title.empty()) heading += ": " + data.title;
-  drawText(cr, heading, kLeft, 12, 11, Align::Left, false, true);
+  drawText(cr, heading, L.plot.x, L.frame.y + 2, 11, Align::Left, false, true);
 
   const ChartRect& r = L.plot;
   const double xs = L.xTicks.size() > 1 ? L.xTicks[1] - L.xTicks[0] : 1;
@@ -129,8 +132,8 @@ void drawYoudenChart(cairo_t* cr, const YoudenChartData& data, const YoudenLayou
     drawText(cr, tickText(t, ys), r.x - 4, y - 4.5, 7.5, Align::Right);
   }
   drawText(cr, data.xLabel, r.x + r.w / 2, r.y + r.h + 20, 9, Align::Centre);
-  drawText(cr, data.yLabel, 18, r.y + r.h / 2 - measureText(data.yLabel, 9) / 2, 9, Align::Left,
-           true);
+  drawText(cr, data.yLabel, L.frame.x + 8, r.y + r.h / 2 - measureText(data.yLabel, 9) / 2, 9,
+           Align::Left, true);
 
   cairo_save(cr);
   cairo_rectangle(cr, r.x, r.y, r.w, r.h);

@@ -44,6 +44,7 @@ struct YoudenChartData {
 // both axes when the chart has the circle).
 struct YoudenLayout {
   PageSize page;
+  ChartRect frame;  // where on the page the chart goes (ChartOptions::frame)
   ChartRect plot;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
   std::vector<double> xTicks, yTicks;
