@@ -107,17 +107,19 @@ void runImport(CommandIo& io, const ImportRequest& request) {
     }
   }
 
-  const Result<std::string> bytes = io.files.readFile(request.file);
-  if (!bytes) {
-    io.fail(bytes.message());
+  // Read piece by piece, as every command reads a table, so a field past its bound is
+  // refused before the rest of the file is read.
+  Result<ReadTables> read = readTablesFromFile(io, request.file, request.table, true);
+  if (!read) {
+    io.fail(read.message(),
+            read.status().kind() == StatusKind::kBadUsage ? kExitBadUsage : kExitBadData);
     return;
   }
   const size_t slash = request.file.find_last_of('/');
   const std::string shown = slash == std::string::npos ? request.file : request.file.substr(slash + 1);
   ImportOptions options = request.options;
   MissingCellNotes notes;
-  Result<Study> study =
-      studyFromTable(*bytes, shown, ext == "xlsx", request.table, options, io.err, &notes);
+  Result<Study> study = studyFromTable(*read, shown, options, &notes);
   if (!study) {
     io.fail(study.message(),
             study.status().kind() == StatusKind::kBadUsage ? kExitBadUsage : kExitBadData);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/console/scripted_console.h"
+#include "common/platform/test_fakes.h"
 #include "ils/app.h"
 #include "ils/tabular/xlsx_writer.h"
 #include "ils/test_study.h"
@@ -152,6 +154,49 @@ TEST(IlsImport, XlsxNumbersAndPlaces) {
 }
 
 // Refusals: each names its place, exits 1 (bad data) or 2 (bad usage), and writes nothing.
+// A table whose second line is a laboratory name of a gigabyte, handed out piece by piece and
+// never held: the import refuses the name at its bound, having read only a little of it.
+class EndlessNameFiles : public MemFileSystem {
+ public:
+  class Reader : public FileReader {
+   public:
+    explicit Reader(size_t& handedOut) : handedOut_(handedOut) {}
+    long read(char* buf, size_t n) override {
+      static const std::string kHeader = "lab,material,value\n";
+      size_t k = 0;
+      for (; k < n && handedOut_ < kSize; ++k, ++handedOut_) {
+        buf[k] = handedOut_ < kHeader.size() ? kHeader[handedOut_] : 'x';
+      }
+      return static_cast<long>(k);
+    }
+    size_t size() const override { return kSize; }
+
+   private:
+    size_t& handedOut_;
+  };
+  static constexpr size_t kSize = size_t{1} << 30;
+
+  FileKind kind(const std::string& path) override {
+    return path == "big.csv" ? FileKind::kRegular : MemFileSystem::kind(path);
+  }
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& path) override {
+    if (path != "big.csv") return MemFileSystem::openFile(path);
+    return std::unique_ptr<FileReader>(std::make_unique<Reader>(handedOut));
+  }
+  size_t handedOut = 0;
+};
+
+TEST(IlsImport, AFieldPastItsBoundIsRefusedBeforeTheRestIsRead) {
+  EndlessNameFiles files;
+  const IlsRun run = runArgs(files, {"import", "big.csv", "--name", "BIG"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("big.csv:2: a field of more than 765 bytes"), std::string::npos)
+      << run.err;
+  EXPECT_LT(run.err.size(), 400u);
+  EXPECT_LT(files.handedOut, size_t{16} << 20);
+  EXPECT_FALSE(files.exists("BIG.ADM"));
+}
+
 TEST(IlsImport, RefusalsNameThePlaceAndWriteNothing) {
   const std::string two = "1,A,1,5\n1,A,2,6\n2,A,1,5\n2,A,2,6\n";
   // Cells spanned, not rows, make a study too large.

@@ -177,12 +177,9 @@ Result<std::string> utf8ToCp437(std::string_view text) {
   return out;
 }
 
-Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
-                             const TableOptions& tableOptions, const ImportOptions& options,
-                             std::ostream& tableNotes, MissingCellNotes* notes) {
-  Result<ReadTables> read =
-      readTablesFromBytes(bytes, fileName, xlsx, tableOptions, tableNotes, true);
-  if (!read) return read.status();
+Result<Study> studyFromTable(const ReadTables& readTables, const std::string& fileName,
+                             const ImportOptions& options, MissingCellNotes* notes) {
+  const ReadTables* read = &readTables;
   if (read->tables.size() > 1) {
     std::string names;
     for (size_t i = 0; i < read->tables.size() && i < 12; ++i) {

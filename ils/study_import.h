@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/platform/result.h"
+#include "ils/table_input.h"
 #include "ils/table_options.h"
 #include "study/study.h"
 
@@ -43,17 +44,16 @@ struct MissingCellNotes {
   long more = 0;                   // how many cells follow those
 };
 
-// The study the table in `bytes` (CSV, or .xlsx when `xlsx`) describes, read by the table
-// reader every command uses (ils/table_input.h; its notes go to `tableNotes`), with
-// `fileName` in messages. Replicates are numbered in the order of their labels. Every
+// The study the table `read` describes, as the table reader every command uses gives it with
+// the values as written (ils/table_input.h: readTablesFromFile or readTablesFromBytes with
+// keepWritten), with `fileName` in messages. Replicates are numbered in the order of their labels. Every
 // refusal names its place: "results.csv:17: value "1234567890123" does not fit the 12
 // characters of a result", "results.xlsx:Sheet1!D9: ...". Refused besides what the reader
 // refuses: a table of several analytes (a study holds one: --only picks it), a cell with
 // fewer results than the others (the evaluation of `ils stats` takes it, a study cannot),
 // codes the study files cannot store, counts beyond a study's. The study's file names are
 // left empty. With `notes`, the cells with results marked missing are listed there.
-Result<Study> studyFromTable(std::string_view bytes, const std::string& fileName, bool xlsx,
-                             const TableOptions& tableOptions, const ImportOptions& options,
-                             std::ostream& tableNotes, MissingCellNotes* notes = nullptr);
+Result<Study> studyFromTable(const ReadTables& read, const std::string& fileName,
+                             const ImportOptions& options, MissingCellNotes* notes = nullptr);
 
 }  // namespace ils::cli

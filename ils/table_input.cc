@@ -699,7 +699,7 @@ namespace {
 // delimiter told from its first bytes. UTF-16 text is read whole and converted.
 Result<ReadTables> readCsvTable(FileReader& file, const std::string& fileName,
                                 const TableOptions& options, std::ostream& notes,
-                                ProgressBar* bar) {
+                                ProgressBar* bar, bool keepWritten) {
   ColumnNames names;
   char delimiter = 0, decimal = 0;
   if (Status ok = checkOptions(options, names, delimiter, decimal); !ok) return ok;
@@ -732,7 +732,7 @@ Result<ReadTables> readCsvTable(FileReader& file, const std::string& fileName,
       if (!atEnd) head.resize(2 * head.size());
     }
     return readTablesFromBytes(std::string_view(head.data(), held), fileName, false, options,
-                               notes);
+                               notes, keepWritten);
   }
   if (Result<std::optional<std::string>> text = tableTextAsUtf8(first, fileName); !text) {
     return text.status();
@@ -746,7 +746,7 @@ Result<ReadTables> readCsvTable(FileReader& file, const std::string& fileName,
   }
   if (decimal == 0 && delimiter == ',') decimal = '.';
   TableOrigin origin{fileName, ""};
-  TableBuilder builder(origin, options, names, notes, false, decimal);
+  TableBuilder builder(origin, options, names, notes, keepWritten, decimal);
   builder.delimiterIsComma_ = delimiter == ',';
   const size_t lines = static_cast<size_t>(std::count(first.begin(), first.end(), '\n'));
   if (lines > 0 && held > 0) {
@@ -775,9 +775,8 @@ Result<ReadTables> readCsvTable(FileReader& file, const std::string& fileName,
 
 }  // namespace
 
-Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
-                                                             const std::string& path,
-                                                             const TableOptions& options) {
+Result<ReadTables> readTablesFromFile(CommandIo& io, const std::string& path,
+                                      const TableOptions& options, bool keepWritten) {
   const std::string name = leafName(path);
   // Messages name the file without its directories.
   const auto named = [&](const Status& st) {
@@ -785,23 +784,27 @@ Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
     if (m.rfind(path, 0) == 0) m = name + m.substr(path.size());
     return Status::failure(std::move(m), st.kind());
   };
-  Result<ReadTables> read = Status::failure("");
   if (lowerExtension(path) == "xlsx") {
     Result<std::string> bytes = io.files.readFile(path);
     if (!bytes) return named(bytes.status());
-    read = readTablesFromBytes(*bytes, name, true, options, io.err);
-  } else {
-    Result<std::unique_ptr<FileReader>> file = io.files.openFile(path);
-    if (!file) return named(file.status());
-    std::optional<ProgressBar> bar;
-    // The bar draws with CRs of its own: on standard error itself, not through the filter
-    // that shows the input's control characters.
-    if (io.errIsTerminal && (*file)->size() >= kProgressBytes) {
-      bar.emplace(io.terminalErr != nullptr ? *io.terminalErr : io.err,
-                  "reading " + visibleControls(name));
-    }
-    read = readCsvTable(**file, name, options, io.err, bar ? &*bar : nullptr);
+    return readTablesFromBytes(*bytes, name, true, options, io.err, keepWritten);
   }
+  Result<std::unique_ptr<FileReader>> file = io.files.openFile(path);
+  if (!file) return named(file.status());
+  std::optional<ProgressBar> bar;
+  // The bar draws with CRs of its own: on standard error itself, not through the filter
+  // that shows the input's control characters.
+  if (io.errIsTerminal && (*file)->size() >= kProgressBytes) {
+    bar.emplace(io.terminalErr != nullptr ? *io.terminalErr : io.err,
+                "reading " + visibleControls(name));
+  }
+  return readCsvTable(**file, name, options, io.err, bar ? &*bar : nullptr, keepWritten);
+}
+
+Result<std::vector<precision::ResultTable>> readResultTables(CommandIo& io,
+                                                             const std::string& path,
+                                                             const TableOptions& options) {
+  Result<ReadTables> read = readTablesFromFile(io, path, options, false);
   if (!read) return read.status();
   return std::move(read->tables);
 }

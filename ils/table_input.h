@@ -67,4 +67,9 @@ Result<ReadTables> readTablesFromBytes(std::string_view bytes, const std::string
                                        bool xlsx, const TableOptions& options,
                                        std::ostream& notes, bool keepWritten = false);
 
+// readResultTables as ReadTables, with the values as written when `keepWritten`: a CSV table
+// is read piece by piece, so a field past its bound is refused before the rest is read.
+Result<ReadTables> readTablesFromFile(CommandIo& io, const std::string& path,
+                                      const TableOptions& options, bool keepWritten);
+
 }  // namespace ils::cli
