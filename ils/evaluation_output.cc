@@ -8,7 +8,7 @@
 
 #include "ils/evaluation_options.h"
 #include "ils/json_text.h"
-#include "ils/screening_table.h"
+#include "ils/wrap_line.h"
 #include "ils/supplement_output.h"
 #include "precision/estimate_uncertainty.h"
 #include "precision/screening.h"
