@@ -111,8 +111,7 @@ void runImport(CommandIo& io, const ImportRequest& request) {
   // refused before the rest of the file is read.
   Result<ReadTables> read = readTablesFromFile(io, request.file, request.table, true);
   if (!read) {
-    io.fail(read.message(),
-            read.status().kind() == StatusKind::kBadUsage ? kExitBadUsage : kExitBadData);
+    io.fail(read.status());
     return;
   }
   const size_t slash = request.file.find_last_of('/');
@@ -121,8 +120,7 @@ void runImport(CommandIo& io, const ImportRequest& request) {
   MissingCellNotes notes;
   Result<Study> study = studyFromTable(*read, shown, options, &notes);
   if (!study) {
-    io.fail(study.message(),
-            study.status().kind() == StatusKind::kBadUsage ? kExitBadUsage : kExitBadData);
+    io.fail(study.status());
     return;
   }
   const Study& s = *study;

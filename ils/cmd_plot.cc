@@ -101,10 +101,8 @@ void runPlot(const PlotOptions& o, CommandIo& io) {
     io.fail(in.status());
     return;
   }
-  if (in->evaluations.size() != 1) {
-    io.fail(o.input + ": the table holds " + std::to_string(in->evaluations.size()) +
-                " analytes; give --only ANALYTE for the chart of one",
-            kExitBadUsage);
+  if (Status one = requireOneAnalyte(*in, o.input, "chart"); !one) {
+    io.fail(one);
     return;
   }
   const precision::Evaluation& evaluation = in->evaluations.front();

@@ -82,10 +82,8 @@ void runReport(const ReportOptions& o, CommandIo& io) {
     io.fail(in.status());
     return;
   }
-  if (in->evaluations.size() != 1) {
-    io.fail(o.input + ": the table holds " + std::to_string(in->evaluations.size()) +
-                " analytes; give --only ANALYTE for the report of one",
-            kExitBadUsage);
+  if (Status one = requireOneAnalyte(*in, o.input, "report"); !one) {
+    io.fail(one);
     return;
   }
   const precision::Evaluation& evaluation = in->evaluations.front();

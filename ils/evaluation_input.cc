@@ -45,4 +45,11 @@ Result<EvaluatedInput> evaluateInput(CommandIo& io, const std::string& input,
   return in;
 }
 
+Status requireOneAnalyte(const EvaluatedInput& in, const std::string& input,
+                         const std::string& what) {
+  if (in.evaluations.size() == 1) return Status::success();
+  return Status::badUsage(input + ": the table holds " + std::to_string(in.evaluations.size()) +
+                          " analytes; give --only ANALYTE for the " + what + " of one");
+}
+
 }  // namespace ils::cli

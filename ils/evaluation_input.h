@@ -37,4 +37,9 @@ Status loadResultTables(CommandIo& io, const std::string& input, const Evaluatio
 Result<EvaluatedInput> evaluateInput(CommandIo& io, const std::string& input,
                                      const EvaluationRequest& request);
 
+// Bad usage when `in` holds more than one analyte, for commands that give one document:
+// "INPUT: the table holds N analytes; give --only ANALYTE for the WHAT of one".
+Status requireOneAnalyte(const EvaluatedInput& in, const std::string& input,
+                         const std::string& what);
+
 }  // namespace ils::cli
