@@ -67,6 +67,27 @@ double measureText(const std::string& text, double size, bool bold) {
   return w;
 }
 
+std::vector<std::string> wrapWords(const std::string& text, double width,
+                                   const std::function<double(const std::string&)>& measure) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t sp = text.find(' ', i);
+    std::string word = text.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+    i = sp == std::string::npos ? text.size() : sp + 1;
+    std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && measure(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = std::move(longer);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 void drawText(cairo_t* cr, const std::string& text, double x, double y, double size, Align align,
               bool rotated, bool bold) {
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {

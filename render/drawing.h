@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double s
 double textWidth(cairo_t* cr, const std::string& text, double size, bool bold = false);
 // The same without a drawing context (for layouts).
 double measureText(const std::string& text, double size, bool bold = false);
+
+// The words of `text` (split at blanks) in lines no wider than `width` by `measure`; a word
+// wider than that stands on a line of its own.
+std::vector<std::string> wrapWords(const std::string& text, double width,
+                                   const std::function<double(const std::string&)>& measure);
 
 // Measures many texts quickly: one layout kept for each size and weight.
 class TextMeasure {

@@ -97,23 +97,7 @@ std::vector<double> logTicks(double lo, double hi) {
 
 // Lines of a note wrapped to `width`.
 std::vector<std::string> wrap(const std::string& text, double width, double size) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t sp = text.find(' ', i);
-    std::string word = text.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-    i = sp == std::string::npos ? text.size() : sp + 1;
-    std::string tryLine = line.empty() ? word : line + " " + word;
-    if (!line.empty() && measureText(tryLine, size) > width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = tryLine;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return wrapWords(text, width, [size](const std::string& t) { return measureText(t, size); });
 }
 
 std::string leftOutNote(const std::vector<std::string>& leftOut) {

@@ -107,22 +107,8 @@ void TypesetDocument::paragraph(const std::string& text, double size, bool bold)
   current();
   const ChartRect b = bodyOf(false).body;
   // Words wrapped to the body's width.
-  std::vector<std::string> lines;
-  std::string line;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t sp = text.find(' ', i);
-    std::string word = text.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-    i = sp == std::string::npos ? text.size() : sp + 1;
-    std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && measure_->width(longer, size, bold) > b.w) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = std::move(longer);
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  const std::vector<std::string> lines = wrapWords(
+      text, b.w, [&](const std::string& t) { return measure_->width(t, size, bold); });
   const double step = size * 1.4;
   for (const std::string& l : lines) {
     if (y_ + step > bottom()) newPage();
